@@ -1,0 +1,112 @@
+#pragma once
+// The serial port component: settings, opening and closing, a reader and a writer thread, and the events
+// that report to the owner on the owner's thread.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "CommSettings.h"
+#include "CommTypes.h"
+#include "ECommsError.h"
+
+using TReceiveDataEvent =
+    std::function<void(QObject* Sender, const char* Buffer, std::uint16_t BufferLength)>;
+using TReceiveErrorEvent = std::function<void(QObject* Sender, std::uint32_t EventMask)>;
+using TModemStateChangeEvent = std::function<void(QObject* Sender, std::uint32_t ModemEvent)>;
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+using TSendDataEmptyEvent = std::function<void(QObject* Sender)>;
+
+class TComm : public QObject {
+  Q_OBJECT
+ public:
+  explicit TComm(QObject* owner = nullptr);
+  ~TComm() override;
+
+  // Opens CommName with the current settings; throws ECommsError.
+  void OpenPort();
+  void ClosePort();
+  // Queues a copy of the bytes for the writer; false when closed or count is 0.
+  bool SendBytes(const char* bytes, std::uint16_t count);
+  bool IsOpen() const;
+
+  // Settings. Setters of line settings and timeouts apply at once to an open port; CommName and Parity
+  // only store.
+  QString CommName() const;
+  void SetCommName(const QString& value);
+  std::uint32_t BaudRate() const;
+  void SetBaudRate(std::uint32_t value);
+  bool ParityCheck() const;
+  void SetParityCheck(bool value);
+  bool Outx_CtsFlow() const;
+  void SetOutx_CtsFlow(bool value);
+  bool Outx_DsrFlow() const;
+  void SetOutx_DsrFlow(bool value);
+  TDtrControl DtrControl() const;
+  void SetDtrControl(TDtrControl value);
+  bool DsrSensitivity() const;
+  void SetDsrSensitivity(bool value);
+  bool TxContinueOnXoff() const;
+  void SetTxContinueOnXoff(bool value);
+  bool Outx_XonXoffFlow() const;
+  void SetOutx_XonXoffFlow(bool value);
+  bool Inx_XonXoffFlow() const;
+  void SetInx_XonXoffFlow(bool value);
+  bool ReplaceWhenParityError() const;
+  void SetReplaceWhenParityError(bool value);
+  bool IgnoreNullChar() const;
+  void SetIgnoreNullChar(bool value);
+  TRtsControl RtsControl() const;
+  void SetRtsControl(TRtsControl value);
+  std::uint16_t XonLimit() const;
+  void SetXonLimit(std::uint16_t value);
+  std::uint16_t XoffLimit() const;
+  void SetXoffLimit(std::uint16_t value);
+  TByteSize ByteSize() const;
+  void SetByteSize(TByteSize value);
+  TParity Parity() const;
+  void SetParity(TParity value);
+  TStopBits StopBits() const;
+  void SetStopBits(TStopBits value);
+  char XonChar() const;
+  void SetXonChar(char value);
+  char XoffChar() const;
+  void SetXoffChar(char value);
+  char ReplacedChar() const;
+  void SetReplacedChar(char value);
+  std::uint32_t ReadIntervalTimeout() const;
+  void SetReadIntervalTimeout(std::uint32_t value);
+  std::uint32_t ReadTotalTimeoutMultiplier() const;
+  void SetReadTotalTimeoutMultiplier(std::uint32_t value);
+  std::uint32_t ReadTotalTimeoutConstant() const;
+  void SetReadTotalTimeoutConstant(std::uint32_t value);
+  std::uint32_t WriteTotalTimeoutMultiplier() const;
+  void SetWriteTotalTimeoutMultiplier(std::uint32_t value);
+  std::uint32_t WriteTotalTimeoutConstant() const;
+  void SetWriteTotalTimeoutConstant(std::uint32_t value);
+
+  // Events, raised on the owner's thread; unassigned ones are skipped.
+  TReceiveDataEvent OnReceiveData;
+  TReceiveErrorEvent OnReceiveError;
+  TModemStateChangeEvent OnModemStateChange;
+  TNotifyEvent OnRequestHangup;
+  TSendDataEmptyEvent OnSendDataEmpty;
+
+ private:
+  void ApplyLineSettings();
+  void ApplyTimeouts();
+
+  template <class T>
+  void Change(T& field, const T& value, void (TComm::*apply)()) {
+    if (field == value) {
+      return;
+    }
+    field = value;
+    if (IsOpen()) {
+      (this->*apply)();
+    }
+  }
+
+  TCommSettings Settings_;
+};

@@ -1,0 +1,30 @@
+#include "Application.h"
+
+#include "Dialogs.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The name, not the display name: Qt would append a display name to every window title.
+  setApplicationName(QString::fromUtf8(kApplicationTitle));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    HandleException(error);
+  }
+  return false;
+}
+
+QString ExceptionMessageText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QChar(u'.')) {
+    return message + u'.';
+  }
+  return message;
+}
+
+void HandleException(const std::exception& error) {
+  const QString title = QCoreApplication::applicationName();
+  Dialogs().MessageBox(QApplication::activeWindow(), QMessageBox::Critical, title,
+                       ExceptionMessageText(QString::fromLocal8Bit(error.what())));
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The application object and its default exception handler: an exception that leaves a handler is shown
+// in a critical message box with the application's title instead of ending the program.
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <utility>
+
+inline constexpr const char* kApplicationTitle = "Tavrel串口软件";
+
+class TApplication : public QApplication {
+ public:
+  TApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The message as the box shows it: a full stop is added when the last character sorts after ".".
+QString ExceptionMessageText(const QString& message);
+
+// The default handler: a critical box titled with the application's name.
+void HandleException(const std::exception& error);
+
+// Wraps a handler so that no exception unwinds through Qt's frames.
+template <class F>
+auto Guarded(F handler) {
+  return [handler = std::move(handler)](auto&&... args) {
+    try {
+      handler(std::forward<decltype(args)>(args)...);
+    } catch (const std::exception& error) {
+      HandleException(error);
+    }
+  };
+}

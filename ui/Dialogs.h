@@ -1,0 +1,18 @@
+#pragma once
+// The one seam through which the windows ask the user something; tests replace the functions.
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+struct TDialogs {
+  std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)>
+      MessageBox;
+  std::function<QString(QWidget* parent, const QString& title)> ExistingDirectory;  // empty: cancelled
+  std::function<QString(QWidget* parent)> OpenFileName;                             // empty: cancelled
+};
+
+// The process's dialogs; real Qt dialogs until a test swaps them.
+TDialogs& Dialogs();

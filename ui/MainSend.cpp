@@ -1,0 +1,3 @@
+#include "TFrmMain.h"
+
+void TFrmMain::BindSend() {}

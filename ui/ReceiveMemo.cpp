@@ -1,0 +1,13 @@
+#include "ReceiveMemo.h"
+
+TReceiveMemo::TReceiveMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+}
+
+void TReceiveMemo::AppendLine(const QString& line) {
+  appendPlainText(line);
+}
+
+int TReceiveMemo::DisplayedRows() const {
+  return blockCount();
+}

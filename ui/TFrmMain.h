@@ -1,0 +1,103 @@
+#pragma once
+// The main window: controls, state and handlers. Layout and start-up live in TFrmMain.cpp, each group of
+// handlers in a file of its own (MainPortSwitch, MainReceive, MainSend, MainFiles, MainAbout).
+
+#include <QWidget>
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class TComm;
+class TReceiveMemo;
+
+class TFrmMain : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFrmMain(QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  // State.
+  bool PortOpen = false;
+  bool DisplayOn = true;
+  std::int64_t RxCount = 0;
+  std::int64_t TxCount = 0;
+
+  void ShowRxCount();
+  void ShowTxCount();
+
+  // Controls (owned by their Qt parents).
+  QFrame* Panel1 = nullptr;
+  QFrame* Panel3 = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QComboBox* ComboBox2 = nullptr;
+  QComboBox* ComboBox3 = nullptr;
+  QComboBox* ComboBox4 = nullptr;
+  QComboBox* ComboBox5 = nullptr;
+  QLabel* ImageOff = nullptr;
+  QLabel* ImageOn = nullptr;
+  QPushButton* btnSwitch = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QPushButton* Button6 = nullptr;
+  QPushButton* btnStopShow = nullptr;
+  QLineEdit* edRx = nullptr;
+  QLineEdit* edTx = nullptr;
+  QPushButton* Button5 = nullptr;
+  QCheckBox* cbAutoClean = nullptr;
+  QPushButton* Button8 = nullptr;
+  QPushButton* Button9 = nullptr;
+  QLineEdit* edPath = nullptr;
+  QPushButton* BitBtn3 = nullptr;
+  QPushButton* BitBtn4 = nullptr;
+  QGroupBox* GroupBox3 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* cbRecHex = nullptr;
+  TReceiveMemo* Memo1 = nullptr;
+  QFrame* Panel2 = nullptr;
+  QFrame* Panel6 = nullptr;
+  QGroupBox* GroupBox4 = nullptr;
+  QCheckBox* cbAutoSend = nullptr;
+  QCheckBox* cbsendHex = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QSpinBox* SpinEdit1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* btnSend = nullptr;
+  QFrame* Panel5 = nullptr;
+  QLabel* Label8 = nullptr;
+  QPlainTextEdit* Memo2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QLineEdit* edSendFile = nullptr;
+  QPushButton* Button4 = nullptr;
+  QTimer* Timer1 = nullptr;
+  TComm* Comm1 = nullptr;
+
+ private:
+  void CreateControls();
+  void FormCreate();
+  void showEvent(QShowEvent* event) override;
+  void FormShow();
+
+  // Each handler group connects its own controls.
+  void BindPortSwitch();
+  void BindReceive();
+  void BindSend();
+  void BindFiles();
+  void BindAbout();
+};
+
+// Set before the window's creation handler runs.
+extern TFrmMain* FrmMain;
