@@ -1,0 +1,3 @@
+#include "PortList.h"
+
+void ListSerialPorts(QStringList&) {}
