@@ -11,3 +11,11 @@ void TReceiveMemo::AppendLine(const QString& line) {
 int TReceiveMemo::DisplayedRows() const {
   return blockCount();
 }
+
+QString TReceiveMemo::Text() const {
+  return toPlainText();
+}
+
+void TReceiveMemo::Clear() {
+  clear();
+}

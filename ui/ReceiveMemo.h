@@ -10,6 +10,10 @@ class TReceiveMemo : public QPlainTextEdit {
 
   // Appends the line and a line break at the end of the text; the caret ends up after it.
   void AppendLine(const QString& line);
-  // Rows as laid out at the current width, wrapped rows included.
+  // Rows as laid out at the current width, wrapped rows included; the empty row after a final line
+  // break does not count.
   int DisplayedRows() const;
+  // The whole text as appended: every line followed by "\r\n", line breaks inside payloads kept.
+  QString Text() const;
+  void Clear();
 };
