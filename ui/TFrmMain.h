@@ -97,6 +97,21 @@ class TFrmMain : public QWidget {
   void BindSend();
   void BindFiles();
   void BindAbout();
+
+  // Window body: alignments of the panels at any size.
+  void resizeEvent(QResizeEvent* event) override;
+  void AlignControls();
+
+  // Send file and saved receive log.
+  void Button3Click();
+  void Button4Click();
+  void LoadSendFile(const QString& name);
+  void Button8Click();
+  void Button9Click();
+
+  // About window and exit.
+  void BitBtn4Click();
+  void BitBtn3Click();
 };
 
 // Set before the window's creation handler runs.
