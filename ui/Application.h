@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 inline constexpr const char* kApplicationTitle = "Tavrel串口软件";
@@ -21,12 +22,17 @@ QString ExceptionMessageText(const QString& message);
 // The default handler: a critical box titled with the application's name.
 void HandleException(const std::exception& error);
 
-// Wraps a handler so that no exception unwinds through Qt's frames.
+// Wraps a handler so that no exception unwinds through Qt's frames. A handler that takes no arguments
+// may be bound to a signal that passes some; they are dropped.
 template <class F>
 auto Guarded(F handler) {
   return [handler = std::move(handler)](auto&&... args) {
     try {
-      handler(std::forward<decltype(args)>(args)...);
+      if constexpr (std::is_invocable_v<F&, decltype(args)...>) {
+        handler(std::forward<decltype(args)>(args)...);
+      } else {
+        handler();
+      }
     } catch (const std::exception& error) {
       HandleException(error);
     }

@@ -1,3 +1,73 @@
+// The receive display: every block Comm1 delivers becomes a stamped line in Memo1 and is counted.
+#include <QByteArray>
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "Application.h"
+#include "LogStamp.h"
+#include "ReceiveLine.h"
+#include "ReceiveMemo.h"
+#include "TComm.h"
 #include "TFrmMain.h"
 
-void TFrmMain::BindReceive() {}
+namespace {
+
+// Above this many rows an automatically cleaned area is emptied before the next block is shown.
+constexpr qint64 kAutoCleanRows = 50;
+
+}  // namespace
+
+void TFrmMain::BindReceive() {
+  Comm1->OnReceiveData = Guarded([this](QObject* sender, const char* buffer, std::uint16_t length) {
+    Comm1ReceiveData(sender, buffer, length);
+  });
+  Comm1->OnReceiveError =
+      Guarded([this](QObject* sender, std::uint32_t mask) { Comm1ReceiveError(sender, mask); });
+  Comm1->OnRequestHangup = Guarded([this](QObject* sender) { Comm1RequestHangup(sender); });
+  Comm1->OnSendDataEmpty = Guarded([this](QObject* sender) { Comm1SendDataEmpty(sender); });
+  connect(cbRecHex, &QCheckBox::toggled, this, Guarded([this] { cbRecHexClick(); }));
+  connect(Button6, &QPushButton::clicked, this, Guarded([this] { Button6Click(); }));
+  connect(btnStopShow, &QPushButton::clicked, this, Guarded([this] { btnStopShowClick(); }));
+  connect(Button5, &QPushButton::clicked, this, Guarded([this] { Button5Click(); }));
+}
+
+void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t BufferLength) {
+  // Cleaning comes first, so it also happens while the display is paused.
+  if (cbAutoClean->isChecked() && Memo1->DisplayedRows() > kAutoCleanRows) {
+    Memo1->Clear();
+  }
+  if (DisplayOn) {
+    const QByteArray block(Buffer, BufferLength);
+    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked()));
+  }
+  RxCount += BufferLength;
+  ShowRxCount();
+}
+
+// Line errors, modem changes and hang-up requests are not shown; the port stays as the user left it.
+void TFrmMain::Comm1ReceiveError(QObject*, std::uint32_t) {}
+
+void TFrmMain::Comm1RequestHangup(QObject*) {}
+
+void TFrmMain::Comm1SendDataEmpty(QObject*) {}
+
+void TFrmMain::cbRecHexClick() {
+  cbRecHex->setText(cbRecHex->isChecked() ? QStringLiteral("十六进制显示        ")
+                                          : QStringLiteral("普通字符显示        "));
+}
+
+void TFrmMain::Button6Click() {
+  Memo1->Clear();
+}
+
+void TFrmMain::btnStopShowClick() {
+  DisplayOn = !DisplayOn;
+  btnStopShow->setText(DisplayOn ? QStringLiteral("停止显示") : QStringLiteral("继续显示"));
+}
+
+void TFrmMain::Button5Click() {
+  RxCount = 0;
+  TxCount = 0;
+  ShowRxCount();
+  ShowTxCount();
+}

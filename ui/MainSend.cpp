@@ -1,3 +1,75 @@
-#include "TFrmMain.h"
+// Sending: Memo2 as text or as the bytes its hex spells, by hand or on Timer1, echoed into Memo1.
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
 
-void TFrmMain::BindSend() {}
+#include "Application.h"
+#include "HexText.h"
+#include "LogStamp.h"
+#include "ReceiveMemo.h"
+#include "SendText.h"
+#include "TComm.h"
+#include "TFrmMain.h"
+#include "TimerSwitch.h"
+
+namespace {
+
+// The most Comm1 takes in one request.
+constexpr qsizetype kMaxRequest = 65535;
+
+}  // namespace
+
+void TFrmMain::BindSend() {
+  connect(btnSend, &QPushButton::clicked, this, Guarded([this] { btnSendClick(); }));
+  connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+  connect(cbAutoSend, &QCheckBox::toggled, this, Guarded([this] { cbAutoSendClick(); }));
+  connect(SpinEdit1, &QSpinBox::valueChanged, this, Guarded([this] { SpinEdit1Change(); }));
+  connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+}
+
+void TFrmMain::btnSendClick() {
+  const QString typed = Memo2->toPlainText();
+  SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toLocal8Bit()) : TextToSendBytes(typed));
+  // Echoed whether or not anything went out; the typed text, not the bytes it spells.
+  if (!CheckBox1->isChecked()) {
+    Memo1->AppendLine(EchoLine(LogStamp(), WithCrLf(typed)));
+  }
+}
+
+void TFrmMain::SendText(const QByteArray& bytes) {
+  // A text longer than one request goes out whole, as consecutive requests in order.
+  qint64 queued = 0;
+  while (queued < bytes.size()) {
+    const qsizetype size = std::min(kMaxRequest, bytes.size() - queued);
+    if (!Comm1->SendBytes(bytes.constData() + queued, static_cast<std::uint16_t>(size))) {
+      break;
+    }
+    queued += size;
+  }
+  if (queued > 0) {
+    TxCount += queued;
+    ShowTxCount();
+  }
+}
+
+void TFrmMain::Button1Click() {
+  Memo2->clear();
+}
+
+void TFrmMain::cbAutoSendClick() {
+  SetTimerEnabled(*Timer1, cbAutoSend->isChecked());
+  SpinEdit1->setEnabled(!cbAutoSend->isChecked());
+}
+
+void TFrmMain::SpinEdit1Change() {
+  Timer1->setInterval(SpinEdit1->value());
+}
+
+void TFrmMain::Timer1Timer() {
+  if (PortOpen) {
+    btnSend->click();
+  }
+}

@@ -91,6 +91,24 @@ class TFrmMain : public QWidget {
   void showEvent(QShowEvent* event) override;
   void FormShow();
 
+  // Port switch, receive display and sending.
+  void btnSwitchClick();
+  bool ComboBox2KeyPress(QChar key);  // true: the key is discarded
+  void Comm1ReceiveData(QObject* Sender, const char* Buffer, std::uint16_t BufferLength);
+  void Comm1ReceiveError(QObject* Sender, std::uint32_t EventMask);
+  void Comm1RequestHangup(QObject* Sender);
+  void Comm1SendDataEmpty(QObject* Sender);
+  void cbRecHexClick();
+  void Button6Click();
+  void btnStopShowClick();
+  void Button5Click();
+  void btnSendClick();
+  void SendText(const QByteArray& bytes);
+  void Button1Click();
+  void cbAutoSendClick();
+  void SpinEdit1Change();
+  void Timer1Timer();
+
   // Each handler group connects its own controls.
   void BindPortSwitch();
   void BindReceive();

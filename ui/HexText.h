@@ -1,0 +1,11 @@
+#pragma once
+// Bytes as spaced hexadecimal ("12 34 FF") and back.
+
+#include <QByteArray>
+
+// Each byte as two upper-case digits, pairs joined by one space; nothing for nothing.
+QByteArray BytesToHexText(const QByteArray& bytes);
+
+// Reads hex digits left to right: two adjacent digits make a byte, a lone digit makes a byte of its own,
+// and anything that is not a hex digit separates. Never fails.
+QByteArray HexTextToBytes(const QByteArray& text);

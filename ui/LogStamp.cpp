@@ -1,0 +1,67 @@
+#include "LogStamp.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void AppendTwoDigits(QString& out, int value) {
+  out += QChar(u'0' + value / 10);
+  out += QChar(u'0' + value % 10);
+}
+
+}  // namespace
+
+QString FormatLogStamp(const QDateTime& localTime, QChar timeSeparator) {
+  const QDate date = localTime.date();
+  const QTime time = localTime.time();
+  QString stamp;
+  stamp.reserve(20);
+  stamp += u'【';
+  stamp += QString::number(date.year()).rightJustified(4, u'0');
+  stamp += u'-';
+  AppendTwoDigits(stamp, date.month());
+  stamp += u'-';
+  AppendTwoDigits(stamp, date.day());
+  stamp += u' ';
+  AppendTwoDigits(stamp, time.hour());
+  stamp += timeSeparator;
+  AppendTwoDigits(stamp, time.minute());
+  stamp += timeSeparator;
+  AppendTwoDigits(stamp, time.second());
+  return stamp;
+}
+
+QChar LocaleTimeSeparator(const QLocale& locale) {
+  const QString format = locale.timeFormat(QLocale::ShortFormat);
+  const qsizetype hour = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+  if (hour < 0) {
+    return u':';
+  }
+  qsizetype i = hour;
+  while (i < format.size() && (format[i] == u'h' || format[i] == u'H')) {
+    ++i;
+  }
+  if (i < format.size() && !format[i].isLetterOrNumber() && format[i] != u'\'' && !format[i].isSpace()) {
+    return format[i];
+  }
+  return u':';
+}
+
+std::function<QDateTime()>& LogClock() {
+  static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+  return clock;
+}
+
+QString LogStamp() {
+  // A flood stamps thousands of lines a second; the text changes once a second.
+  static qint64 cachedSecond = -1;
+  static QString cachedStamp;
+  const QDateTime now = LogClock()();
+  const qint64 second = now.toSecsSinceEpoch();
+  if (second != cachedSecond || cachedStamp.isEmpty()) {
+    static const QChar separator = LocaleTimeSeparator(QLocale());
+    cachedStamp = FormatLogStamp(now, separator);
+    cachedSecond = second;
+  }
+  return cachedStamp;
+}

@@ -1,0 +1,22 @@
+#include "SendText.h"
+
+QString WithCrLf(const QString& text) {
+  QString out;
+  out.reserve(text.size() + text.size() / 16);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\n' && (i == 0 || text[i - 1] != u'\r')) {
+      out += u'\r';
+    }
+    out += c;
+  }
+  return out;
+}
+
+QByteArray TextToSendBytes(const QString& text) {
+  return WithCrLf(text).toLocal8Bit();
+}
+
+QString EchoLine(const QString& stamp, const QString& typed) {
+  return stamp + QStringLiteral(" 发送】 ") + typed;
+}
