@@ -1,24 +1,176 @@
-// Lifecycle of the serial component (being built: opening is not wired to a device yet).
+// Lifecycle of the serial component: opening configures the device and starts one reader and one writer;
+// closing stops them and releases the device.
+
 #include "TComm.h"
 
-TComm::TComm(QObject* owner) : QObject(owner) {}
+#include "CommNotifier.h"
+#include "Event.h"
+#include "ReceiveBudget.h"
+#include "TReadThread.h"
+#include "TWriteThread.h"
+#include "WriteQueue.h"
 
-TComm::~TComm() = default;
+namespace {
 
-void TComm::OpenPort() {
-  throw ECommsError("Error opening serial port");
+// How long a stop waits for a thread before waiting for its end in any case.
+constexpr unsigned long StopWaitMs = 10000;
+
+}  // namespace
+
+TComm::TComm(QObject* owner)
+    : QObject(owner),
+      DeviceFactory_(OpenCommDevice),
+      Budget_(std::make_shared<TReceiveBudget>()),
+      NotifyWindow(std::make_unique<TCommNotifier>(*this)) {}
+
+TComm::~TComm() {
+  // Threads must not outlive the device and the receiver they use.
+  ClosePort();
+  NotifyWindow.reset();
 }
 
-void TComm::ClosePort() {}
+void TComm::SetDeviceFactory(TCommDeviceFactory factory) {
+  DeviceFactory_ = std::move(factory);
+}
 
-bool TComm::SendBytes(const char*, std::uint16_t) {
-  return false;
+std::int64_t TComm::BytesWaiting() const {
+  return Budget_->Waiting();
+}
+
+void TComm::SetReceiveLimit(std::int64_t bytes) {
+  Budget_->SetLimit(bytes);
+}
+
+bool TComm::IsReading() const {
+  return ReadThread && !ReadThread->isFinished();
+}
+
+void TComm::OpenPort() {
+  if (PortHandle) {
+    throw ECommsError("This serial port already opened");
+  }
+  TOpenResult opened = DeviceFactory_(Settings_.CommName);
+  switch (opened.Error) {
+    case TOpenError::None:
+      break;
+    case TOpenError::NotACommDevice:
+      throw ECommsError("File handle is not a comm handle ");
+    case TOpenError::SetupFailed:
+      throw ECommsError("Cannot setup comm buffer");
+    case TOpenError::CannotOpen:
+      throw ECommsError("Error opening serial port");
+  }
+  if (!opened.Device) {
+    throw ECommsError("Error opening serial port");
+  }
+  PortHandle = std::move(opened.Device);
+  PortHandle->Purge(PurgeAll);
+  ApplyTimeouts();
+  ApplyLineSettings();
+
+  CloseEvent = TEvent::Create();
+  ResumeEvent = TEvent::Create();
+  if (!CloseEvent || !ResumeEvent) {
+    CloseEvent.reset();
+    ResumeEvent.reset();
+    PortHandle.reset();
+    throw ECommsError("Unable to create event");
+  }
+
+  try {
+    ReadThread = std::make_unique<TReadThread>();
+  } catch (...) {
+    ReadThread.reset();
+    CloseEvent.reset();
+    ResumeEvent.reset();
+    PortHandle.reset();
+    throw ECommsError("Unable to create read thread");
+  }
+  ReadThread->PortHandle = PortHandle.get();
+  ReadThread->CloseEvent = CloseEvent.get();
+  ReadThread->NotifyWindow = NotifyWindow.get();
+  ReadThread->Budget = Budget_;
+  ReadThread->ResumeEvent = ResumeEvent.get();
+  Budget_->SetResumeEvent(ResumeEvent.get());
+
+  // The writer's queue exists from here on, so SendBytes is never refused for want of one.
+  try {
+    WriteQueue = TWriteQueue::Create();
+    if (WriteQueue) {
+      WriteThread = std::make_unique<TWriteThread>();
+    }
+  } catch (...) {
+    WriteThread.reset();
+  }
+  if (!WriteThread) {
+    StopReadThread();
+    WriteQueue.reset();
+    Budget_->SetResumeEvent(nullptr);
+    CloseEvent.reset();
+    ResumeEvent.reset();
+    PortHandle.reset();
+    throw ECommsError("Unable to create write thread");
+  }
+  WriteThread->PortHandle = PortHandle.get();
+  WriteThread->CloseEvent = CloseEvent.get();
+  WriteThread->NotifyWindow = NotifyWindow.get();
+  WriteThread->Queue = WriteQueue.get();
+
+  ReadThread->start(QThread::HighestPriority);
+  WriteThread->start(QThread::HighPriority);
+}
+
+void TComm::ClosePort() {
+  if (!PortHandle) {
+    return;
+  }
+  StopReadThread();
+  StopWriteThread();
+  Budget_->SetResumeEvent(nullptr);
+  WriteQueue.reset();
+  CloseEvent.reset();
+  ResumeEvent.reset();
+  PortHandle.reset();
+}
+
+void TComm::StopReadThread() {
+  if (!ReadThread) {
+    return;
+  }
+  CloseEvent->Set();
+  PortHandle->Purge(PurgeRxAbort | PurgeRxClear);
+  ReadThread->wait(StopWaitMs);
+  ReadThread->wait();
+  ReadThread.reset();
+}
+
+void TComm::StopWriteThread() {
+  if (!WriteThread) {
+    return;
+  }
+  CloseEvent->Set();
+  PortHandle->Purge(PurgeTxAbort | PurgeTxClear);
+  WriteThread->wait(StopWaitMs);
+  WriteThread->wait();
+  WriteThread.reset();
+}
+
+bool TComm::SendBytes(const char* bytes, std::uint16_t count) {
+  if (!WriteThread || count == 0) {
+    return false;
+  }
+  // The copy (followed by a zero byte) belongs to the queue, then to the writer.
+  return WriteQueue->Post({MsgWriteRequest, QByteArray(bytes, count)});
 }
 
 bool TComm::IsOpen() const {
-  return false;
+  return PortHandle != nullptr;
 }
 
-void TComm::ApplyLineSettings() {}
+void TComm::ApplyLineSettings() {
+  PortHandle->SetState(BuildCommBlock(Settings_));
+}
 
-void TComm::ApplyTimeouts() {}
+void TComm::ApplyTimeouts() {
+  PortHandle->SetTimeouts(BuildCommTimeouts(Settings_));
+}

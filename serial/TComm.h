@@ -6,10 +6,19 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "CommDevice.h"
 #include "CommSettings.h"
 #include "CommTypes.h"
 #include "ECommsError.h"
+
+class TCommNotifier;
+class TEvent;
+class TReadThread;
+class TReceiveBudget;
+class TWriteQueue;
+class TWriteThread;
 
 using TReceiveDataEvent =
     std::function<void(QObject* Sender, const char* Buffer, std::uint16_t BufferLength)>;
@@ -93,6 +102,15 @@ class TComm : public QObject {
   TNotifyEvent OnRequestHangup;
   TSendDataEmptyEvent OnSendDataEmpty;
 
+  // How the next OpenPort reaches a device (the system's serial devices unless replaced).
+  void SetDeviceFactory(TCommDeviceFactory factory);
+  // Received bytes posted to the owner and not yet handled.
+  std::int64_t BytesWaiting() const;
+  // While more than this many received bytes wait for the owner, the reader leaves bytes in the device.
+  void SetReceiveLimit(std::int64_t bytes);
+  // True while the reader runs (it ends on a failure, or on a read that finishes empty).
+  bool IsReading() const;
+
  private:
   void ApplyLineSettings();
   void ApplyTimeouts();
@@ -108,5 +126,18 @@ class TComm : public QObject {
     }
   }
 
+  void StopReadThread();
+  void StopWriteThread();
+
   TCommSettings Settings_;
+  TCommDeviceFactory DeviceFactory_;
+  std::shared_ptr<TReceiveBudget> Budget_;
+  std::unique_ptr<TCommNotifier> NotifyWindow;
+  // Non-null while the port is open.
+  std::unique_ptr<TCommDevice> PortHandle;
+  std::unique_ptr<TEvent> CloseEvent;
+  std::unique_ptr<TEvent> ResumeEvent;
+  std::unique_ptr<TWriteQueue> WriteQueue;
+  std::unique_ptr<TReadThread> ReadThread;
+  std::unique_ptr<TWriteThread> WriteThread;
 };

@@ -1,0 +1,62 @@
+#pragma once
+// The line settings and timeouts as the device layer receives them: plain values built from TComm's
+// settings, the same on every platform.
+
+#include <cstdint>
+
+#include "CommSettings.h"
+
+// Bits of TCommBlock::Flags.
+namespace CommFlag {
+inline constexpr std::uint32_t Binary = 0x1;
+inline constexpr std::uint32_t Parity = 0x2;
+inline constexpr std::uint32_t OutxCtsFlow = 0x4;
+inline constexpr std::uint32_t OutxDsrFlow = 0x8;
+inline constexpr std::uint32_t DtrControlMask = 0x30;
+inline constexpr int DtrControlShift = 4;
+inline constexpr std::uint32_t DsrSensitivity = 0x40;
+inline constexpr std::uint32_t TxContinueOnXoff = 0x80;
+inline constexpr std::uint32_t OutX = 0x100;
+inline constexpr std::uint32_t InX = 0x200;
+inline constexpr std::uint32_t ErrorChar = 0x400;
+inline constexpr std::uint32_t Null = 0x800;
+inline constexpr std::uint32_t RtsControlMask = 0x3000;
+inline constexpr int RtsControlShift = 12;
+}  // namespace CommFlag
+
+// Device values of the two-bit DTR and RTS fields of the flag word (not the enumerations' ordinals).
+namespace LineControl {
+inline constexpr std::uint32_t Disable = 0;
+inline constexpr std::uint32_t Enable = 1;
+inline constexpr std::uint32_t Handshake = 2;
+inline constexpr std::uint32_t Toggle = 3;  // RTS only: raised while there are bytes to send
+}  // namespace LineControl
+
+struct TCommBlock {
+  std::uint32_t BaudRate = 0;
+  std::uint32_t Flags = 0;
+  std::uint16_t XonLim = 0;
+  std::uint16_t XoffLim = 0;
+  std::uint8_t ByteSize = 8;  // data bits, 5 to 8
+  std::uint8_t Parity = 0;    // 0 none, 1 odd, 2 even, 3 mark, 4 space
+  std::uint8_t StopBits = 0;  // 0 one, 1 one and a half, 2 two
+  char XonChar = 0;
+  char XoffChar = 0;
+  char ErrorChar = 0;
+
+  std::uint32_t DtrControl() const { return (Flags & CommFlag::DtrControlMask) >> CommFlag::DtrControlShift; }
+  std::uint32_t RtsControl() const { return (Flags & CommFlag::RtsControlMask) >> CommFlag::RtsControlShift; }
+  bool operator==(const TCommBlock&) const = default;
+};
+
+struct TCommTimeouts {
+  std::uint32_t ReadIntervalTimeout = 0;
+  std::uint32_t ReadTotalTimeoutMultiplier = 0;
+  std::uint32_t ReadTotalTimeoutConstant = 0;
+  std::uint32_t WriteTotalTimeoutMultiplier = 0;
+  std::uint32_t WriteTotalTimeoutConstant = 0;
+  bool operator==(const TCommTimeouts&) const = default;
+};
+
+TCommBlock BuildCommBlock(const TCommSettings& settings);
+TCommTimeouts BuildCommTimeouts(const TCommSettings& settings);

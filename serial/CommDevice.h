@@ -1,0 +1,79 @@
+#pragma once
+// The one interface between the component and a platform's serial device. The component's threads run
+// their algorithms on top of it; each platform supplies one implementation (serial/posix/ on Linux).
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "CommBlock.h"
+
+class TEvent;
+
+// What an operation on the device came to. Each platform maps its own error codes to these in one place.
+enum class TCommStatus {
+  Ok,
+  WouldBlock,     // nothing to do now; wait and try again
+  Gone,           // the device went away (adapter pulled, far side of a pseudo-terminal closed)
+  InvalidHandle,  // the handle was closed under the caller
+  Unsupported,    // the device has no such function (a pseudo-terminal has no modem lines)
+  Failed,
+};
+
+struct TIoResult {
+  TCommStatus Status = TCommStatus::Ok;
+  std::size_t Count = 0;
+  int Error = 0;  // the platform's code, for diagnosis only
+};
+
+struct TDeviceWait {
+  int Event = -1;  // lowest index of a set event, or -1
+  bool Readable = false;
+  bool Writable = false;
+  bool Failed = false;
+};
+
+class TCommDevice {
+ public:
+  virtual ~TCommDevice() = default;
+
+  // Line settings and timeouts; callers ignore the results, a device that refuses them still works.
+  virtual bool SetState(const TCommBlock& block) = 0;
+  virtual bool SetTimeouts(const TCommTimeouts& timeouts) = 0;
+  virtual TCommTimeouts Timeouts() const = 0;
+  // Drops the queues named by the Purge* flags.
+  virtual void Purge(std::uint32_t flags) = 0;
+
+  // Non-blocking transfers. Read may give Ok with Count 0 when everything that arrived was line marks or
+  // dropped NUL bytes.
+  virtual TIoResult Read(char* buffer, std::size_t size) = 0;
+  virtual TIoResult Write(const char* bytes, std::size_t size) = 0;
+
+  // Waits until an event is set, the device is ready for what is asked, or timeoutMs passes
+  // (timeoutMs < 0: without limit). Events come first, in their order.
+  virtual TDeviceWait Wait(std::span<TEvent* const> events, bool forRead, bool forWrite, int timeoutMs) = 0;
+
+  // Line events: the mask to watch, then event waits. StartEventWait gives Ok with the events when some
+  // are already there, WouldBlock while pending (check again with CheckEventWait), Unsupported when the
+  // device reports no line events at all (the wait then never completes).
+  virtual TIoResult SetEventMask(std::uint32_t mask) = 0;
+  virtual TIoResult StartEventWait(std::uint32_t& events) = 0;
+  virtual TIoResult CheckEventWait(std::uint32_t& events) = 0;
+  // The line-error bits (Ce*) since the last call, cleared.
+  virtual TIoResult ClearErrors(std::uint32_t& errors) = 0;
+};
+
+enum class TOpenError { None, CannotOpen, NotACommDevice, SetupFailed };
+
+struct TOpenResult {
+  std::unique_ptr<TCommDevice> Device;
+  TOpenError Error = TOpenError::None;
+};
+
+// Opens the named device exclusively, as it is named (no prefix is added).
+TOpenResult OpenCommDevice(const QString& name);
+
+using TCommDeviceFactory = std::function<TOpenResult(const QString& name)>;

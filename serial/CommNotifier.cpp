@@ -1,0 +1,73 @@
+#include "CommNotifier.h"
+
+#include <QCoreApplication>
+#include <new>
+
+#include "ReceiveBudget.h"
+#include "TComm.h"
+
+TCommEvent::TCommEvent(TCommMessage code, std::uint32_t param, QByteArray block,
+                       std::shared_ptr<TReceiveBudget> budget)
+    : QEvent(static_cast<QEvent::Type>(code)),
+      Param(param),
+      Block(std::move(block)),
+      budget_(std::move(budget)) {
+  if (budget_) {
+    budget_->Add(Block.size());
+  }
+}
+
+TCommEvent::~TCommEvent() {
+  if (budget_) {
+    budget_->Release(Block.size());
+  }
+}
+
+bool TCommNotifier::Post(TCommMessage code, std::uint32_t param, QByteArray block,
+                         std::shared_ptr<TReceiveBudget> budget) {
+  try {
+    auto event = std::make_unique<TCommEvent>(code, param, std::move(block), std::move(budget));
+    QCoreApplication::postEvent(this, event.release());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool TCommNotifier::event(QEvent* e) {
+  const auto* n = dynamic_cast<const TCommEvent*>(e);
+  if (n == nullptr) {
+    return QObject::event(e);
+  }
+  switch (static_cast<int>(e->type())) {
+    case MsgDataReceived:
+      if (comm_.OnReceiveData) {
+        comm_.OnReceiveData(&comm_, n->Block.constData(), static_cast<std::uint16_t>(n->Param & 0xFFFF));
+      }
+      break;
+    case MsgReceiveError:
+      if (comm_.OnReceiveError) {
+        comm_.OnReceiveError(&comm_, n->Param);
+      }
+      break;
+    case MsgHangupRequest:
+      // Closing the port is the owner's decision.
+      if (comm_.OnRequestHangup) {
+        comm_.OnRequestHangup(&comm_);
+      }
+      break;
+    case MsgModemChange:
+      if (comm_.OnModemStateChange) {
+        comm_.OnModemStateChange(&comm_, n->Param);
+      }
+      break;
+    case MsgSendQueueEmpty:
+      if (comm_.OnSendDataEmpty) {
+        comm_.OnSendDataEmpty(&comm_);
+      }
+      break;
+    default:
+      break;
+  }
+  return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A manual-reset event that threads can wait on together with the device: set stays set until reset.
+// The close event of an opening is one of these; waits on it never need a time limit to be woken.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class TEvent {
+ public:
+  // Null when the system refuses a new event.
+  static std::unique_ptr<TEvent> Create();
+  ~TEvent();
+  TEvent(const TEvent&) = delete;
+  TEvent& operator=(const TEvent&) = delete;
+
+  void Set();
+  void Reset();
+  // True only when a zero-time test finds the event clear; a failing test counts as not clear.
+  bool IsClear() const;
+  bool IsSet() const { return !IsClear(); }
+
+  // The platform's handle, for the device layer's waits.
+  int NativeHandle() const { return handle_; }
+
+ private:
+  explicit TEvent(int handle) : handle_(handle) {}
+  int handle_;
+};
+
+inline constexpr int WaitTimedOut = -1;
+inline constexpr int WaitFailed = -2;
+
+// Waits for any of the events (timeoutMs < 0: without limit). Returns the lowest index that is set,
+// WaitTimedOut or WaitFailed.
+int WaitForEvents(std::span<TEvent* const> events, int timeoutMs);

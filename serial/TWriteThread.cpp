@@ -1,0 +1,85 @@
+#include "TWriteThread.h"
+
+#include "CommCodes.h"
+#include "CommDevice.h"
+#include "CommNotifier.h"
+#include "Event.h"
+#include "WriteQueue.h"
+
+void TWriteThread::run() {
+  // Nothing may leave a thread: an unexpected failure is one hang-up request.
+  try {
+    Body();
+  } catch (...) {
+    NotifyWindow->PostHangupRequest();
+  }
+  // Whatever is still queued is released, never written, and later requests are refused.
+  Queue->Close();
+  PortHandle->Purge(PurgeTxAbort | PurgeTxClear);
+}
+
+void TWriteThread::Body() {
+  bool justWrote = true;
+  for (;;) {
+    std::optional<TWriteRequest> request = Queue->Take();
+    if (!request) {
+      if (justWrote && !NotifyWindow->Post(MsgSendQueueEmpty, 0)) {
+        NotifyWindow->PostHangupRequest();
+        return;
+      }
+      justWrote = false;
+      TEvent* events[] = {CloseEvent, &Queue->Signal()};
+      const int woke = WaitForEvents(events, -1);
+      if (woke == 0) {
+        return;
+      }
+      if (woke != 1) {
+        NotifyWindow->PostHangupRequest();
+        return;
+      }
+      continue;
+    }
+    // A request taken after the close event was set is not written.
+    if (!CloseEvent->IsClear()) {
+      return;
+    }
+    if (request->Code != MsgWriteRequest) {
+      continue;
+    }
+    if (!WriteBlock(request->Block)) {
+      return;
+    }
+    justWrote = true;
+  }
+}
+
+bool TWriteThread::WriteBlock(const QByteArray& block) {
+  std::size_t offset = 0;
+  const auto size = static_cast<std::size_t>(block.size());
+  TEvent* events[] = {CloseEvent};
+  while (offset < size) {
+    const TIoResult r = PortHandle->Write(block.constData() + offset, size - offset);
+    switch (r.Status) {
+      case TCommStatus::Ok:
+        offset += r.Count;
+        continue;
+      case TCommStatus::WouldBlock: {
+        const TDeviceWait woke = PortHandle->Wait(events, false, true, -1);
+        if (woke.Failed) {
+          NotifyWindow->PostHangupRequest();
+          return false;
+        }
+        if (woke.Event == 0) {
+          return false;  // the rest of the block is abandoned
+        }
+        continue;
+      }
+      case TCommStatus::InvalidHandle:
+        return false;
+      default:
+        NotifyWindow->PostHangupRequest();
+        return false;
+    }
+  }
+  return true;
+}

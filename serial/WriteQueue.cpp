@@ -1,0 +1,39 @@
+#include "WriteQueue.h"
+
+std::unique_ptr<TWriteQueue> TWriteQueue::Create() {
+  auto signal = TEvent::Create();
+  if (!signal) {
+    return nullptr;
+  }
+  return std::unique_ptr<TWriteQueue>(new TWriteQueue(std::move(signal)));
+}
+
+bool TWriteQueue::Post(TWriteRequest request) {
+  std::lock_guard lock(lock_);
+  if (closed_) {
+    return false;
+  }
+  requests_.push_back(std::move(request));
+  signal_->Set();
+  return true;
+}
+
+std::optional<TWriteRequest> TWriteQueue::Take() {
+  std::lock_guard lock(lock_);
+  if (requests_.empty()) {
+    signal_->Reset();
+    return std::nullopt;
+  }
+  TWriteRequest next = std::move(requests_.front());
+  requests_.pop_front();
+  return next;
+}
+
+void TWriteQueue::Close() {
+  std::deque<TWriteRequest> dropped;
+  {
+    std::lock_guard lock(lock_);
+    closed_ = true;
+    dropped.swap(requests_);
+  }
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Writes a control block to an open terminal; usable from files that include <termios.h>.
+
+#include "CommBlock.h"
+
+// False with errno set when the kernel refuses the settings.
+bool WriteLineSettings(int fd, const TCommBlock& block);
+// True when fd is a terminal whose settings can be read.
+bool IsTerminal(int fd);

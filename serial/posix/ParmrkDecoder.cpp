@@ -1,0 +1,45 @@
+#include "ParmrkDecoder.h"
+
+std::size_t DecodeParmrk(TParmrkState& state, const TParmrkOptions& options, const char* in, std::size_t size,
+                         char* out) {
+  std::size_t written = 0;
+  auto data = [&](char c) {
+    if (c != 0 || !options.DropNul) {
+      out[written++] = c;
+    }
+  };
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = in[i];
+    switch (state.Stage) {
+      case 1:
+        if (c == 0) {
+          state.Stage = 2;
+        } else if (c == '\377') {
+          state.Stage = 0;
+          data(c);
+        } else {
+          // Not a mark the kernel makes: keep both bytes as data.
+          state.Stage = 0;
+          data('\377');
+          data(c);
+        }
+        break;
+      case 2:
+        state.Stage = 0;
+        if (options.Replace) {
+          out[written++] = options.Replacement;
+        } else {
+          data(c);
+        }
+        break;
+      default:
+        if (c == '\377' && options.Marked) {
+          state.Stage = 1;
+        } else {
+          data(c);
+        }
+        break;
+    }
+  }
+  return written;
+}

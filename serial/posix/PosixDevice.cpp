@@ -1,0 +1,194 @@
+#include "PosixDevice.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "CommCodes.h"
+#include "Errno.h"
+#include "Event.h"
+#include "LineSettings.h"
+
+namespace {
+
+// Packed decode options, so the reader sees one consistent set while the owner changes them.
+constexpr std::uint32_t DecodeMarked = 0x1;
+constexpr std::uint32_t DecodeReplace = 0x2;
+constexpr std::uint32_t DecodeDropNul = 0x4;
+
+void SetModemLine(int fd, int line, std::uint32_t control) {
+  // A pseudo-terminal has no modem lines (ENOTTY); the result is ignored like every line setting's.
+  if (control == LineControl::Enable) {
+    ::ioctl(fd, TIOCMBIS, &line);
+  } else if (control == LineControl::Disable) {
+    ::ioctl(fd, TIOCMBIC, &line);
+  }
+}
+
+}  // namespace
+
+TPosixDevice::TPosixDevice(int fd) : fd_(fd) {}
+
+TPosixDevice::~TPosixDevice() {
+  // The exclusive flag belongs to the terminal, not to this descriptor: clear it or it outlives us.
+  ::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);
+}
+
+bool TPosixDevice::SetState(const TCommBlock& block) {
+  std::uint32_t decode = 0;
+  if (block.Flags & CommFlag::Parity) {
+    decode |= DecodeMarked;
+  }
+  if (block.Flags & CommFlag::ErrorChar) {
+    decode |= DecodeReplace;
+  }
+  if (block.Flags & CommFlag::Null) {
+    decode |= DecodeDropNul;
+  }
+  decode |= static_cast<std::uint32_t>(static_cast<unsigned char>(block.ErrorChar)) << 8;
+  decode_.store(decode);
+
+  const bool written = WriteLineSettings(fd_, block);
+  SetModemLine(fd_, TIOCM_DTR, block.DtrControl());
+  SetModemLine(fd_, TIOCM_RTS, block.RtsControl());
+  return written;
+}
+
+bool TPosixDevice::SetTimeouts(const TCommTimeouts& timeouts) {
+  std::lock_guard lock(timeoutsLock_);
+  timeouts_ = timeouts;
+  return true;
+}
+
+TCommTimeouts TPosixDevice::Timeouts() const {
+  std::lock_guard lock(timeoutsLock_);
+  return timeouts_;
+}
+
+void TPosixDevice::Purge(std::uint32_t flags) {
+  const bool rx = flags & (PurgeRxAbort | PurgeRxClear);
+  const bool tx = flags & (PurgeTxAbort | PurgeTxClear);
+  // Pending reads and writes are ended by the close event, which is always set before a purge that
+  // should end them.
+  if (rx && tx) {
+    ::tcflush(fd_, TCIOFLUSH);
+  } else if (rx) {
+    ::tcflush(fd_, TCIFLUSH);
+  } else if (tx) {
+    ::tcflush(fd_, TCOFLUSH);
+  }
+}
+
+TParmrkOptions TPosixDevice::DecodeOptions() const {
+  const std::uint32_t d = decode_.load();
+  return {(d & DecodeMarked) != 0, (d & DecodeReplace) != 0, static_cast<char>((d >> 8) & 0xFF),
+          (d & DecodeDropNul) != 0};
+}
+
+TIoResult TPosixDevice::Read(char* buffer, std::size_t size) {
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    return FailureFromErrno(errno);
+  }
+  if (n == 0) {
+    // End of file on a terminal: it was hung up.
+    return {TCommStatus::Gone, 0, 0};
+  }
+  return {TCommStatus::Ok,
+          DecodeParmrk(parmrk_, DecodeOptions(), buffer, static_cast<std::size_t>(n), buffer), 0};
+}
+
+TIoResult TPosixDevice::Write(const char* bytes, std::size_t size) {
+  ssize_t n;
+  do {
+    n = ::write(fd_, bytes, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    return FailureFromErrno(errno);
+  }
+  return {TCommStatus::Ok, static_cast<std::size_t>(n), 0};
+}
+
+TDeviceWait TPosixDevice::Wait(std::span<TEvent* const> events, bool forRead, bool forWrite, int timeoutMs) {
+  std::vector<pollfd> fds;
+  fds.reserve(events.size() + 1);
+  for (TEvent* event : events) {
+    fds.push_back({event->NativeHandle(), POLLIN, 0});
+  }
+  const short device = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
+  fds.push_back({fd_, device, 0});
+  int n;
+  do {
+    n = ::poll(fds.data(), fds.size(), timeoutMs);
+  } while (n < 0 && errno == EINTR);
+  TDeviceWait result;
+  if (n < 0) {
+    result.Failed = true;
+    return result;
+  }
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (fds[i].revents & POLLIN) {
+      result.Event = static_cast<int>(i);
+      return result;
+    }
+    if (fds[i].revents & (POLLERR | POLLNVAL)) {
+      result.Failed = true;
+      return result;
+    }
+  }
+  // A hang-up or an error shows on the next transfer, which then reports what happened.
+  const short r = fds.back().revents;
+  const bool broken = r & (POLLHUP | POLLERR | POLLNVAL);
+  result.Readable = forRead && ((r & POLLIN) || broken);
+  result.Writable = forWrite && ((r & POLLOUT) || broken);
+  return result;
+}
+
+TIoResult TPosixDevice::SetEventMask(std::uint32_t mask) {
+  eventMask_ = mask;
+  const TIoResult r = ReadLineSnapshot(fd_, seen_);
+  errorsSeen_ = seen_;
+  return r;
+}
+
+TIoResult TPosixDevice::StartEventWait(std::uint32_t& events) {
+  return CheckEventWait(events);
+}
+
+TIoResult TPosixDevice::CheckEventWait(std::uint32_t& events) {
+  TLineSnapshot now;
+  const TIoResult r = ReadLineSnapshot(fd_, now);
+  if (r.Status != TCommStatus::Ok) {
+    return r;
+  }
+  events = EventsBetween(seen_, now) & eventMask_;
+  if (events == 0) {
+    return {TCommStatus::WouldBlock, 0, 0};
+  }
+  // Errors stay in errorsSeen_ until cleared; the event baseline moves on.
+  seen_ = now;
+  return {};
+}
+
+TIoResult TPosixDevice::ClearErrors(std::uint32_t& errors) {
+  TLineSnapshot now;
+  const TIoResult r = ReadLineSnapshot(fd_, now);
+  if (r.Status == TCommStatus::Unsupported) {
+    errors = 0;
+    return {};
+  }
+  if (r.Status != TCommStatus::Ok) {
+    return r;
+  }
+  errors = ErrorsBetween(errorsSeen_, now);
+  errorsSeen_ = now;
+  return {};
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A serial device on a POSIX system: a terminal opened non-blocking, waited on with poll.
+
+#include <atomic>
+#include <mutex>
+
+#include "CommDevice.h"
+#include "LineStatus.h"
+#include "ParmrkDecoder.h"
+
+class TPosixDevice final : public TCommDevice {
+ public:
+  // Takes an open, locked, exclusive terminal descriptor.
+  explicit TPosixDevice(int fd);
+  ~TPosixDevice() override;
+  TPosixDevice(const TPosixDevice&) = delete;
+  TPosixDevice& operator=(const TPosixDevice&) = delete;
+
+  bool SetState(const TCommBlock& block) override;
+  bool SetTimeouts(const TCommTimeouts& timeouts) override;
+  TCommTimeouts Timeouts() const override;
+  void Purge(std::uint32_t flags) override;
+  TIoResult Read(char* buffer, std::size_t size) override;
+  TIoResult Write(const char* bytes, std::size_t size) override;
+  TDeviceWait Wait(std::span<TEvent* const> events, bool forRead, bool forWrite, int timeoutMs) override;
+  TIoResult SetEventMask(std::uint32_t mask) override;
+  TIoResult StartEventWait(std::uint32_t& events) override;
+  TIoResult CheckEventWait(std::uint32_t& events) override;
+  TIoResult ClearErrors(std::uint32_t& errors) override;
+
+ private:
+  TParmrkOptions DecodeOptions() const;
+
+  const int fd_;
+
+  // Written by the owner's thread (settings), read by the reader.
+  mutable std::mutex timeoutsLock_;
+  TCommTimeouts timeouts_;
+  std::atomic<std::uint32_t> decode_{0};
+
+  // The reader's alone.
+  TParmrkState parmrk_;
+  std::uint32_t eventMask_ = 0;
+  TLineSnapshot seen_;        // line state when events were last reported
+  TLineSnapshot errorsSeen_;  // line state when errors were last cleared
+};

@@ -1,0 +1,121 @@
+// When a setting reaches the device: equal values never, changes on an open port at once and once, Parity
+// and CommName never by themselves, a closed port only stores.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "FakeDevice.h"
+#include "Pty.h"
+#include "TComm.h"
+
+namespace {
+
+enum class TApplies { Line, Timeouts, Nothing };
+
+struct TSetterCase {
+  const char* name;
+  std::function<void(TComm&)> same;    // writes the current value back
+  std::function<void(TComm&)> change;  // writes a new value
+  TApplies applies;
+};
+
+class Setter : public testing::TestWithParam<TSetterCase> {
+ protected:
+  void SetUp() override {
+    comm.SetDeviceFactory(devices.Factory());
+    comm.SetCommName(pty.SlavePath());
+  }
+  TPty pty;
+  TFakeDevices devices;
+  TComm comm;
+};
+
+TEST_P(Setter, AppliesOnlyChangesOnAnOpenPort) {
+  const TSetterCase& c = GetParam();
+  comm.OpenPort();
+  ASSERT_EQ(devices.States.size(), 1u);
+  ASSERT_EQ(devices.Timeouts.size(), 1u);
+
+  c.same(comm);
+  EXPECT_EQ(devices.States.size(), 1u);
+  EXPECT_EQ(devices.Timeouts.size(), 1u);
+
+  c.change(comm);
+  EXPECT_EQ(devices.States.size(), c.applies == TApplies::Line ? 2u : 1u);
+  EXPECT_EQ(devices.Timeouts.size(), c.applies == TApplies::Timeouts ? 2u : 1u);
+  if (c.applies == TApplies::Line) {
+    TCommSettings expected;
+    expected.CommName = pty.SlavePath();
+    EXPECT_NE(devices.States.back(), BuildCommBlock(expected));
+  }
+  comm.ClosePort();
+}
+
+TEST_P(Setter, OnlyStoresOnAClosedPort) {
+  GetParam().change(comm);
+  EXPECT_TRUE(devices.States.empty());
+  EXPECT_TRUE(devices.Timeouts.empty());
+}
+
+#define SETTER(Name, Current, Changed, Applies)                                                             \
+  TSetterCase {                                                                                             \
+#Name, [](TComm & c) { c.Set##Name(Current); }, [](TComm & c) { c.Set##Name(Changed); },                \
+                                                                                          TApplies::Applies \
+  }
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Setter,
+    testing::Values(SETTER(BaudRate, 9600u, 115200u, Line), SETTER(ParityCheck, false, true, Line),
+                    SETTER(Outx_CtsFlow, false, true, Line), SETTER(Outx_DsrFlow, false, true, Line),
+                    SETTER(DtrControl, TDtrControl::DtrEnable, TDtrControl::DtrDisable, Line),
+                    SETTER(DsrSensitivity, false, true, Line), SETTER(TxContinueOnXoff, true, false, Line),
+                    SETTER(Outx_XonXoffFlow, true, false, Line), SETTER(Inx_XonXoffFlow, true, false, Line),
+                    SETTER(ReplaceWhenParityError, false, true, Line),
+                    SETTER(IgnoreNullChar, false, true, Line),
+                    SETTER(RtsControl, TRtsControl::RtsEnable, TRtsControl::RtsHandshake, Line),
+                    SETTER(XonLimit, 500, 100, Line), SETTER(XoffLimit, 500, 100, Line),
+                    SETTER(ByteSize, TByteSize::_8, TByteSize::_7, Line),
+                    SETTER(StopBits, TStopBits::_1, TStopBits::_2, Line), SETTER(XonChar, 17, 'q', Line),
+                    SETTER(XoffChar, 19, 's', Line), SETTER(ReplacedChar, 0, '?', Line),
+                    SETTER(ReadIntervalTimeout, 100u, 5u, Timeouts),
+                    SETTER(ReadTotalTimeoutMultiplier, 0u, 5u, Timeouts),
+                    SETTER(ReadTotalTimeoutConstant, 0u, 5u, Timeouts),
+                    SETTER(WriteTotalTimeoutMultiplier, 0u, 5u, Timeouts),
+                    SETTER(WriteTotalTimeoutConstant, 0u, 5u, Timeouts),
+                    SETTER(Parity, TParity::None, TParity::Even, Nothing),
+                    SETTER(CommName, QString(), QStringLiteral("/dev/ttyS9"), Nothing)),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsApply, ParityWaitsForTheNextLineChange) {
+  TPty pty;
+  TFakeDevices devices;
+  TComm comm;
+  comm.SetDeviceFactory(devices.Factory());
+  comm.SetCommName(pty.SlavePath());
+  comm.OpenPort();
+  comm.SetParity(TParity::Odd);
+  EXPECT_EQ(devices.States.size(), 1u);
+  comm.SetBaudRate(57600);
+  ASSERT_EQ(devices.States.size(), 2u);
+  EXPECT_EQ(devices.States.back().Parity, 1);
+  EXPECT_EQ(devices.States.back().BaudRate, 57600u);
+}
+
+TEST(SettingsApply, OpeningAppliesEverythingStoredWhileClosed) {
+  TPty pty;
+  TFakeDevices devices;
+  TComm comm;
+  comm.SetDeviceFactory(devices.Factory());
+  comm.SetCommName(pty.SlavePath());
+  comm.SetBaudRate(921600);
+  comm.SetParity(TParity::Mark);
+  comm.SetReadIntervalTimeout(7);
+  comm.OpenPort();
+  ASSERT_EQ(devices.States.size(), 1u);
+  ASSERT_EQ(devices.Timeouts.size(), 1u);
+  EXPECT_EQ(devices.States[0].BaudRate, 921600u);
+  EXPECT_EQ(devices.States[0].Parity, 3);
+  EXPECT_EQ(devices.Timeouts[0].ReadIntervalTimeout, 7u);
+}
+
+}  // namespace
