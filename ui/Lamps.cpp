@@ -8,9 +8,9 @@
 namespace {
 
 constexpr double kCentre = kLampSize / 2.0;
-constexpr double kRingRadius = 10.0;
+constexpr double kRingRadius = 10.5;
 constexpr double kDiscRadius = 7.0;
-constexpr double kRayFrom = 12.0;
+constexpr double kRayFrom = 12.5;
 constexpr double kRayTo = 15.0;
 
 }  // namespace
@@ -23,7 +23,7 @@ QImage DrawLamp(bool lit) {
   const QPointF centre(kCentre, kCentre);
   const QColor red(Qt::red);
 
-  painter.setPen(QPen(Qt::black, 1.0));
+  painter.setPen(QPen(Qt::black, 1.5));
   painter.setBrush(Qt::white);
   painter.drawEllipse(centre, kRingRadius, kRingRadius);
   painter.setPen(Qt::NoPen);
