@@ -99,8 +99,11 @@ TIoResult TPosixDevice::Read(char* buffer, std::size_t size) {
     return FailureFromErrno(errno);
   }
   if (n == 0) {
-    // End of file on a terminal: it was hung up.
-    return {TCommStatus::Gone, 0, 0};
+    // With VMIN = VTIME = 0 an empty read only means nothing is there; a hung-up terminal also reads
+    // empty, and says so when polled.
+    pollfd p{fd_, POLLIN, 0};
+    const bool hungUp = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+    return {hungUp ? TCommStatus::Gone : TCommStatus::WouldBlock, 0, 0};
   }
   return {TCommStatus::Ok,
           DecodeParmrk(parmrk_, DecodeOptions(), buffer, static_cast<std::size_t>(n), buffer), 0};
