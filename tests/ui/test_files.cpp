@@ -2,6 +2,7 @@
 // file dialogs are answered through the dialogs seam.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -134,6 +137,42 @@ TEST_F(FilesTest, UnwritableFolderReportsTheErrorAndDoesNotConfirm) {
     EXPECT_TRUE(boxes[0].text.contains(Reason(error))) << boxes[0].text.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("one"))));
+}
+
+// Stands in for a full disk: writes past `bytes` fail with EFBIG while it lives.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, savedSignal_);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*savedSignal_)(int) = nullptr;
+};
+
+// A write that stops short is an error with its reason, never a confirmed save.
+TEST_F(FilesTest, ShortWriteReportsTheErrorAndDoesNotConfirm) {
+  window->edPath->setText(temp.path() + u'/');
+  window->Memo1->AppendLine(QString(100, u'x'));
+  {
+    const TFileSizeLimit limit(10);
+    window->Button8->click();
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(boxes[0].text.contains(temp.path() + QStringLiteral("/Rec"))) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.contains(Reason(EFBIG))) << boxes[0].text.toStdString();
 }
 
 TEST_F(FilesTest, OpenDialogNamesTheSendFile) {
