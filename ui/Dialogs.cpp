@@ -5,7 +5,10 @@
 TDialogs& Dialogs() {
   static TDialogs dialogs{
       [](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+        // A carriage return breaks the line in the box, as the messages are written for.
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        QMessageBox box(icon, title, shown, QMessageBox::Ok, parent);
         box.exec();
       },
       [](QWidget* parent, const QString& title) { return QFileDialog::getExistingDirectory(parent, title); },

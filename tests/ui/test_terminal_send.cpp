@@ -1,0 +1,142 @@
+// Sending from the real window through a pseudo-terminal: text and hex, the echo line, the counter, long
+// texts, and timed sending.
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "TerminalFixture.h"
+
+namespace {
+
+class TerminalSend : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    Open(pty);
+  }
+
+  // Sends a marker by hand and returns everything that reached the far side before it.
+  QByteArray ReadUpToMarker() {
+    window->cbsendHex->setChecked(false);
+    window->Memo2->setPlainText(QStringLiteral("#END#"));
+    window->btnSend->click();
+    QByteArray seen;
+    while (!seen.endsWith("#END#")) {
+      const QByteArray more = pty.Read(1, std::chrono::seconds(5));
+      if (more.isEmpty()) {
+        ADD_FAILURE() << "marker never arrived";
+        break;
+      }
+      seen += more;
+    }
+    seen.chop(5);
+    return seen;
+  }
+
+  // Reads `count` bytes from the far side while the window's event loop (and its timer) keeps running.
+  QByteArray ReadWhileRunning(qsizetype count) {
+    QByteArray seen;
+    WaitFor([&] {
+      char buffer[256];
+      const ssize_t n = ::read(pty.Master(), buffer, std::min<size_t>(sizeof buffer, count - seen.size()));
+      if (n > 0) {
+        seen.append(buffer, n);
+      }
+      return seen.size() >= count;
+    });
+    return seen;
+  }
+
+  TPty pty;
+};
+
+TEST_F(TerminalSend, SendsTheBoxAsTextOrHexAndEchoesWhatWasTyped) {
+  const struct {
+    QString typed;
+    bool hex;
+    QByteArray sent;
+  } cases[] = {
+      {"AT\n", false, "AT\r\n"},
+      {"01 02 0A", true, QByteArray::fromHex("01020A")},
+      {"xyz ; qrs?", true, ""},
+      {"", false, ""},
+      {"中文", false, QStringLiteral("中文").toLocal8Bit()},
+  };
+  for (const auto& c : cases) {
+    const qint64 before = window->TxCount;
+    window->cbsendHex->setChecked(c.hex);
+    window->Memo2->setPlainText(c.typed);
+    window->btnSend->click();
+    const QString echo = window->Memo1->Text();
+    EXPECT_TRUE(echo.endsWith(Stamp() + QStringLiteral(" 发送】 ") + QString(c.typed).replace(u'\n', "\r\n") +
+                              "\r\n"))
+        << echo.toStdString();
+    EXPECT_EQ(window->TxCount, before + c.sent.size());
+    EXPECT_EQ(ReadUpToMarker(), c.sent) << c.typed.toStdString();
+  }
+  EXPECT_EQ(window->edTx->text(), QStringLiteral("发送数据:%1").arg(window->TxCount));
+}
+
+TEST_F(TerminalSend, ATypedLineBreakLeavesAnEmptyRowAfterTheEcho) {
+  window->Memo2->setPlainText(QStringLiteral("AT\n"));
+  window->btnSend->click();
+  EXPECT_EQ(window->Memo1->VisibleRows(), QStringList({Stamp() + QStringLiteral(" 发送】 AT"), QString()}));
+}
+
+TEST_F(TerminalSend, TheEchoCanBeSwitchedOff) {
+  window->CheckBox1->setChecked(true);
+  window->Memo2->setPlainText(QStringLiteral("quiet"));
+  window->btnSend->click();
+  EXPECT_EQ(window->Memo1->LineCount(), 0);
+  EXPECT_EQ(window->TxCount, 5);
+  EXPECT_EQ(ReadUpToMarker(), QByteArray("quiet"));
+}
+
+TEST_F(TerminalSend, ATextLongerThanOneRequestArrivesWhole) {
+  QString text;
+  for (int i = 0; text.size() < 150000; ++i) {
+    text += QStringLiteral("%1,").arg(i);
+  }
+  window->Memo2->setPlainText(text);
+  window->btnSend->click();
+  EXPECT_EQ(window->TxCount, text.size());
+  EXPECT_EQ(pty.Read(text.size(), std::chrono::seconds(10)), text.toLatin1());
+}
+
+TEST_F(TerminalSend, TimedSendingRepeatsUntilUnchecked) {
+  window->Memo2->setPlainText(QStringLiteral("tick"));
+  window->SpinEdit1->setValue(20);
+  window->cbAutoSend->setChecked(true);
+  EXPECT_FALSE(window->SpinEdit1->isEnabled());
+  EXPECT_EQ(ReadWhileRunning(12), QByteArray("tickticktick"));
+  window->cbAutoSend->setChecked(false);
+  EXPECT_FALSE(window->Timer1->isActive());
+  EXPECT_TRUE(window->SpinEdit1->isEnabled());
+  // Whatever ticked before the box was unchecked is whole; nothing follows the marker.
+  const qint64 sent = window->TxCount;
+  const QByteArray rest = ReadUpToMarker();
+  EXPECT_EQ(rest, QByteArray("tick").repeated(rest.size() / 4));
+  EXPECT_EQ(window->TxCount, sent + 5);
+}
+
+TEST_F(TerminalSend, ThePortSwitchRearmsTheTimerWhichSendsNothingWhileClosed) {
+  window->btnSwitch->click();
+  window->Memo2->setPlainText(QStringLiteral("tick"));
+  window->SpinEdit1->setValue(10);
+  window->cbAutoSend->setChecked(true);
+  QSignalSpy ticks(window->Timer1, &QTimer::timeout);
+  ASSERT_TRUE(WaitFor([&] { return ticks.count() >= 3; }));
+  EXPECT_EQ(window->TxCount, 0);
+  EXPECT_EQ(window->Memo1->LineCount(), 0);
+
+  window->btnSwitch->click();  // open: the timer keeps running and now sends
+  EXPECT_TRUE(window->Timer1->isActive());
+  EXPECT_EQ(ReadWhileRunning(8), QByteArray("ticktick"));
+  window->btnSwitch->click();  // closed again: still running, sending nothing
+  EXPECT_TRUE(window->Timer1->isActive());
+}
+
+}  // namespace
