@@ -27,6 +27,7 @@ bool TCommNotifier::Post(TCommMessage code, std::uint32_t param, QByteArray bloc
                          std::shared_ptr<TReceiveBudget> budget) {
   try {
     auto event = std::make_unique<TCommEvent>(code, param, std::move(block), std::move(budget));
+    std::lock_guard lock(posting_);
     QCoreApplication::postEvent(this, event.release());
     return true;
   } catch (const std::bad_alloc&) {
@@ -35,6 +36,7 @@ bool TCommNotifier::Post(TCommMessage code, std::uint32_t param, QByteArray bloc
 }
 
 bool TCommNotifier::event(QEvent* e) {
+  { std::lock_guard lock(posting_); }
   const auto* n = dynamic_cast<const TCommEvent*>(e);
   if (n == nullptr) {
     return QObject::event(e);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "CommCodes.h"
 
@@ -45,4 +46,7 @@ class TCommNotifier final : public QObject {
 
  private:
   TComm& comm_;
+  // Orders the threads' posts among themselves and before their delivery in terms every race detector
+  // sees (Qt's own locks are invisible to ThreadSanitizer).
+  std::mutex posting_;
 };

@@ -15,6 +15,14 @@ namespace {
 // How long a stop waits for a thread before waiting for its end in any case.
 constexpr unsigned long StopWaitMs = 10000;
 
+// Waits up to the stop time, then for the end in any case: a thread object must not go while it runs.
+template <class Thread>
+void AwaitEnd(Thread& thread) {
+  thread.wait(StopWaitMs);
+  thread.wait();
+  static_cast<void>(thread.Ended());
+}
+
 }  // namespace
 
 TComm::TComm(QObject* owner)
@@ -139,8 +147,7 @@ void TComm::StopReadThread() {
   }
   CloseEvent->Set();
   PortHandle->Purge(PurgeRxAbort | PurgeRxClear);
-  ReadThread->wait(StopWaitMs);
-  ReadThread->wait();
+  AwaitEnd(*ReadThread);
   ReadThread.reset();
 }
 
@@ -150,8 +157,7 @@ void TComm::StopWriteThread() {
   }
   CloseEvent->Set();
   PortHandle->Purge(PurgeTxAbort | PurgeTxClear);
-  WriteThread->wait(StopWaitMs);
-  WriteThread->wait();
+  AwaitEnd(*WriteThread);
   WriteThread.reset();
 }
 

@@ -28,6 +28,7 @@ void TReadThread::run() {
   } catch (...) {
     PostHangupRequest();
   }
+  ended_.store(true, std::memory_order_release);
 }
 
 void TReadThread::Body() {

@@ -4,6 +4,7 @@
 
 #include <QThread>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,11 @@ class TReadThread final : public QThread {
   TCommDevice* PortHandle = nullptr;
   TEvent* CloseEvent = nullptr;
   TCommNotifier* NotifyWindow = nullptr;
+
+  // True once run() is over. Read with acquire after wait(), it makes everything the thread did visible
+  // to the waiting thread in terms every race detector sees (Qt's own locks are invisible to
+  // ThreadSanitizer).
+  bool Ended() const { return ended_.load(std::memory_order_acquire); }
   std::shared_ptr<TReceiveBudget> Budget;
   TEvent* ResumeEvent = nullptr;  // set by the owner when a paused reader may go on
 
@@ -28,6 +34,7 @@ class TReadThread final : public QThread {
   void run() override;
 
  private:
+  std::atomic<bool> ended_{false};
   using Clock = std::chrono::steady_clock;
 
   // The outstanding read: it finishes when its buffer is full, or under the read timeouts.

@@ -16,6 +16,7 @@ void TWriteThread::run() {
   // Whatever is still queued is released, never written, and later requests are refused.
   Queue->Close();
   PortHandle->Purge(PurgeTxAbort | PurgeTxClear);
+  ended_.store(true, std::memory_order_release);
 }
 
 void TWriteThread::Body() {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QThread>
+#include <atomic>
 
 class TCommDevice;
 class TCommNotifier;
@@ -16,12 +17,18 @@ class TWriteThread final : public QThread {
   TCommDevice* PortHandle = nullptr;
   TEvent* CloseEvent = nullptr;
   TCommNotifier* NotifyWindow = nullptr;
+
+  // True once run() is over. Read with acquire after wait(), it makes everything the thread did visible
+  // to the waiting thread in terms every race detector sees (Qt's own locks are invisible to
+  // ThreadSanitizer).
+  bool Ended() const { return ended_.load(std::memory_order_acquire); }
   TWriteQueue* Queue = nullptr;
 
  protected:
   void run() override;
 
  private:
+  std::atomic<bool> ended_{false};
   void Body();
   bool WriteBlock(const QByteArray& block);
 };

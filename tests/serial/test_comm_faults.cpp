@@ -89,7 +89,9 @@ TEST_F(CommFaults, ThousandCyclesLeaveNoDescriptorsOrThreads) {
     cycle();
   }
   EXPECT_EQ(Entries("/proc/self/fd"), descriptors);
-  EXPECT_EQ(Entries("/proc/self/task"), threads);
+  // A finished thread may take a moment to leave the task list after wait() has returned.
+  EXPECT_TRUE(WaitFor([&] { return Entries("/proc/self/task") <= threads; }))
+      << Entries("/proc/self/task") << " threads, " << threads << " before";
 }
 
 }  // namespace

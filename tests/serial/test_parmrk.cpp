@@ -48,17 +48,16 @@ TEST_P(Parmrk, DecodesWhereverTheReadsSplit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Parmrk,
-    testing::Values(
-        TDecodeCase{"plainData", "abc", Marked, "abc"},
-        TDecodeCase{"doubledFF", B("a\377\377b", 4), Marked, B("a\377b", 3)},
-        TDecodeCase{"badByteKept", B("a\377\0xb", 5), Marked, "axb"},
-        TDecodeCase{"badByteReplaced", B("a\377\0xb", 5), Replacing, "a?b"},
-        TDecodeCase{"breakIsABadNul", B("\377\0\0", 3), Marked, B("\0", 1)},
-        TDecodeCase{"breakReplaced", B("\377\0\0", 3), Replacing, "?"},
-        TDecodeCase{"nulDropped", B("\0a\0\377\377\0", 6), DropNul, B("a\377", 2)},
-        TDecodeCase{"badNulDropped", B("\377\0\0z", 4), DropNul, "z"},
-        TDecodeCase{"unmarkedFFKept", B("\377\377", 2), Plain, B("\377\377", 2)},
-        TDecodeCase{"strayFF", B("\377a", 2), Marked, B("\377a", 2)}),
+    testing::Values(TDecodeCase{"plainData", "abc", Marked, "abc"},
+                    TDecodeCase{"doubledFF", B("a\377\377b", 4), Marked, B("a\377b", 3)},
+                    TDecodeCase{"badByteKept", B("a\377\0xb", 5), Marked, "axb"},
+                    TDecodeCase{"badByteReplaced", B("a\377\0xb", 5), Replacing, "a?b"},
+                    TDecodeCase{"breakIsABadNul", B("\377\0\0", 3), Marked, B("\0", 1)},
+                    TDecodeCase{"breakReplaced", B("\377\0\0", 3), Replacing, "?"},
+                    TDecodeCase{"nulDropped", B("\0a\0\377\377\0", 6), DropNul, B("a\377", 2)},
+                    TDecodeCase{"badNulDropped", B("\377\0\0z", 4), DropNul, "z"},
+                    TDecodeCase{"unmarkedFFKept", B("\377\377", 2), Plain, B("\377\377", 2)},
+                    TDecodeCase{"strayFF", B("\377a", 2), Marked, B("\377a", 2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using ParmrkOnPty = CommFixture;
