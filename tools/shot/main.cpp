@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Application.h"
+#include "Dialogs.h"
 #include "ReceiveMemo.h"
 #include "RuntimeFolder.h"
 #include "TFrmMain.h"
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
     std::fputs("usage: tavrel-shot PNG [--port PATH]\n", stderr);
     return 2;
   }
+  // Nobody is there to close a message box: its text goes to stderr instead.
+  Dialogs().MessageBox = [](QWidget*, QMessageBox::Icon, const QString& title, const QString& text) {
+    QTextStream(stderr) << "tavrel-shot: " << title << ": " << text << Qt::endl;
+  };
   TFrmMain window;
   window.show();
   QCoreApplication::processEvents();

@@ -1,0 +1,64 @@
+// End to end: the real window opens a running tavrel-vdev from its port list, sends a line, and the
+// device's echo comes back as a receive line.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "Dialogs.h"
+#include "ReceiveMemo.h"
+#include "TFrmMain.h"
+#include "VdevProcess.h"
+#include "WaitFor.h"
+
+namespace {
+
+// The payloads of the receive lines, joined: a device's answer may arrive in more than one block.
+QString Received(const TReceiveMemo* memo) {
+  const QString marker = QStringLiteral(" 收到】 ");
+  QString payloads;
+  for (const QString& line : memo->Text().split(QStringLiteral("\r\n"))) {
+    const qsizetype at = line.indexOf(marker);
+    if (at >= 0) {
+      payloads += line.mid(at + marker.size());
+    }
+  }
+  return payloads;
+}
+
+TEST(VdevEndToEnd, TheWindowOpensTheVirtualDeviceAndGetsItsEchoBack) {
+  QTemporaryDir runtime;
+  ASSERT_TRUE(runtime.isValid());
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  TVdevProcess vdev({});
+  ASSERT_TRUE(vdev.Started());
+
+  // A failure shows up as the message box the user would see; the test reads it instead.
+  QStringList boxes;
+  const TDialogs saved = Dialogs();
+  Dialogs().MessageBox = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) {
+    boxes.append(text);
+  };
+  TFrmMain window;
+  window.show();
+  const int index = window.ComboBox1->findText(vdev.Link());
+  ASSERT_GE(index, 0) << "the virtual device is not in the port list";
+  window.ComboBox1->setCurrentIndex(index);
+  window.btnSwitch->click();
+  ASSERT_TRUE(window.PortOpen) << boxes.join('\n').toStdString();
+
+  window.Memo2->setPlainText(QStringLiteral("hello from the window"));
+  window.btnSend->click();
+  EXPECT_TRUE(WaitFor([&] {
+    return Received(window.Memo1).contains(QStringLiteral("hello from the window"));
+  })) << window.Memo1->Text().toStdString();
+  window.btnSwitch->click();
+  EXPECT_FALSE(window.PortOpen);
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+  Dialogs() = saved;
+}
+
+}  // namespace
