@@ -1,45 +1,35 @@
 #include "TextLines.h"
 
-namespace {
-
-QString WithCrLf(const QStringList& lines) {
-  QString text;
-  for (const QString& line : lines) {
-    text += line;
-    text += QStringLiteral("\r\n");
-  }
-  return text;
-}
-
-}  // namespace
-
-QStringList SplitLines(const QString& text) {
-  QStringList lines;
-  qsizetype start = 0;
+QByteArray WithCrLfBreaks(QByteArrayView text) {
+  QByteArray out;
+  out.reserve(text.size() + text.size() / 32 + 2);
   const qsizetype size = text.size();
+  qsizetype start = 0;
   for (qsizetype i = 0; i < size; ++i) {
-    const QChar ch = text.at(i);
-    if (ch != u'\r' && ch != u'\n') {
+    const char ch = text[i];
+    if (ch != '\r' && ch != '\n') {
       continue;
     }
-    lines.append(text.mid(start, i - start));
-    if (ch == u'\r' && i + 1 < size && text.at(i + 1) == u'\n') {
+    out.append(text.sliced(start, i - start));
+    out.append("\r\n", 2);
+    if (ch == '\r' && i + 1 < size && text[i + 1] == '\n') {
       ++i;
     }
     start = i + 1;
   }
   if (start < size) {
-    lines.append(text.mid(start));
+    out.append(text.sliced(start));
+    out.append("\r\n", 2);
   }
-  return lines;
+  return out;
 }
 
 QString SendFileText(const QByteArray& fileBytes) {
   const qsizetype zero = fileBytes.indexOf('\0');
-  const QByteArray kept = zero < 0 ? fileBytes : fileBytes.left(zero);
-  return WithCrLf(SplitLines(QString::fromLocal8Bit(kept)));
+  return QString::fromLocal8Bit(
+      WithCrLfBreaks(QByteArrayView(fileBytes).first(zero < 0 ? fileBytes.size() : zero)));
 }
 
 QByteArray SavedLogBytes(const QString& receiveText) {
-  return WithCrLf(SplitLines(receiveText)).toLocal8Bit();
+  return WithCrLfBreaks(receiveText.toLocal8Bit());
 }
