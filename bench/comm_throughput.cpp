@@ -1,0 +1,185 @@
+// TComm alone on a pseudo-terminal: throughput each way, CPU per megabyte, and how soon received bytes
+// reach the owner. Run by hand: tavrel-bench-comm [megabytes]
+#include <poll.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Pty.h"
+#include "TComm.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double CpuSeconds(int who) {
+  rusage u{};
+  ::getrusage(who, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Printable text: with the default settings 17 and 19 are flow-control characters on the line.
+QByteArray Text(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>(' ' + (i * 31 + i / 97) % 95);
+  }
+  return bytes;
+}
+
+void RunUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+}
+
+struct TResult {
+  double mbPerSecond;
+  double cpuPerMb;  // the component and its owner; the far side's own work is left out
+};
+
+TResult Receive(qsizetype total) {
+  TPty pty;
+  TComm comm;
+  comm.SetCommName(pty.SlavePath());
+  qsizetype received = 0;
+  comm.OnReceiveData = [&](QObject*, const char*, std::uint16_t length) { received += length; };
+  comm.OpenPort();
+  const QByteArray chunk = Text(1 << 20);
+  double feederCpu = 0;
+  const double cpu0 = CpuSeconds(RUSAGE_SELF);
+  const auto start = Clock::now();
+  std::thread feeder([&] {
+    for (qsizetype sent = 0; sent < total; sent += chunk.size()) {
+      pty.Write(chunk);
+    }
+    feederCpu = CpuSeconds(RUSAGE_THREAD);
+  });
+  RunUntil([&] { return received >= total; });
+  const double elapsed = Seconds(Clock::now() - start);
+  feeder.join();
+  const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0 - feederCpu;
+  comm.ClosePort();
+  const double mb = static_cast<double>(total) / 1e6;
+  return {mb / elapsed, cpu / mb};
+}
+
+TResult Send(qsizetype total) {
+  TPty pty;
+  TComm comm;
+  comm.SetCommName(pty.SlavePath());
+  comm.OpenPort();
+  const QByteArray chunk = Text(65535);
+  std::mutex lock;
+  std::condition_variable drained;
+  qsizetype arrived = 0;
+  double drainCpu = 0;
+  const double cpu0 = CpuSeconds(RUSAGE_SELF);
+  const auto start = Clock::now();
+  std::thread drain([&] {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      pollfd p{pty.Master(), POLLIN, 0};
+      ::poll(&p, 1, 1000);
+      const ssize_t n = ::read(pty.Master(), buffer.data(), buffer.size());
+      if (n > 0) {
+        std::lock_guard guard(lock);
+        arrived += n;
+        drained.notify_one();
+        if (arrived >= total) {
+          break;
+        }
+      }
+    }
+    drainCpu = CpuSeconds(RUSAGE_THREAD);
+  });
+  qsizetype sent = 0;
+  while (sent < total) {
+    {
+      // Keep a few megabytes queued, as a busy owner would, without queueing everything at once.
+      std::unique_lock guard(lock);
+      drained.wait(guard, [&] { return sent - arrived < (4 << 20); });
+    }
+    comm.SendBytes(chunk.constData(), static_cast<std::uint16_t>(chunk.size()));
+    sent += chunk.size();
+    QCoreApplication::processEvents();
+  }
+  drain.join();
+  const double elapsed = Seconds(Clock::now() - start);
+  const double cpu = CpuSeconds(RUSAGE_SELF) - cpu0 - drainCpu;
+  comm.ClosePort();
+  const double mb = static_cast<double>(sent) / 1e6;
+  return {mb / elapsed, cpu / mb};
+}
+
+struct TLatency {
+  double median;
+  double worst;
+};
+
+// Milliseconds from the far side's write to the owner's handler, over several rounds.
+TLatency Latency(qsizetype burst, int rounds) {
+  TPty pty;
+  TComm comm;
+  comm.SetCommName(pty.SlavePath());
+  Clock::time_point arrived;
+  qsizetype received = 0;
+  comm.OnReceiveData = [&](QObject*, const char*, std::uint16_t length) {
+    received += length;
+    arrived = Clock::now();
+  };
+  comm.OpenPort();
+  const QByteArray bytes = Text(burst);
+  std::vector<double> ms;
+  for (int i = 0; i < rounds; ++i) {
+    received = 0;
+    const auto sent = Clock::now();
+    pty.Write(bytes);
+    RunUntil([&] { return received >= burst; });
+    ms.push_back(std::chrono::duration<double, std::milli>(arrived - sent).count());
+  }
+  comm.ClosePort();
+  std::sort(ms.begin(), ms.end());
+  return {ms[ms.size() / 2], ms.back()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const qsizetype megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 256;
+  const qsizetype total = megabytes << 20;
+
+  const TResult in = Receive(total);
+  const TResult out = Send(total);
+  const TLatency shortBurst = Latency(16, 20);
+  const TLatency fullBlock = Latency(2048, 20);
+
+  std::printf("TComm on a pseudo-terminal, default settings, %lld MiB each way\n\n",
+              static_cast<long long>(megabytes));
+  std::printf("| %-34s | %12s | %12s | %s\n", "measure", "figure", "target", "");
+  std::printf("|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
+              std::string(14, '-').c_str());
+  std::printf("| %-34s | %7.1f MB/s | %7s MB/s |\n", "receive", in.mbPerSecond, ">= 50");
+  std::printf("| %-34s | %7.1f MB/s | %7s MB/s |\n", "send", out.mbPerSecond, ">= 50");
+  std::printf("| %-34s | %8.4f s/MB | %12s |\n", "CPU per MB received", in.cpuPerMb, "");
+  std::printf("| %-34s | %8.4f s/MB | %12s |\n", "CPU per MB sent", out.cpuPerMb, "");
+  std::printf("| %-34s | %9.1f ms | %12s |\n", "16-byte burst, median", shortBurst.median, "100-120 ms");
+  std::printf("| %-34s | %9.1f ms | %12s |\n", "16-byte burst, worst", shortBurst.worst, "100-120 ms");
+  std::printf("| %-34s | %9.1f ms | %12s |\n", "2048-byte block, median", fullBlock.median, "at once");
+  std::printf("| %-34s | %9.1f ms | %12s |\n", "2048-byte block, worst", fullBlock.worst, "at once");
+  return 0;
+}
