@@ -1,6 +1,5 @@
 // Send file and saved receive log: load a text file into the send box, save the receive area to a
 // time-stamped file in a chosen folder.
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "LogStamp.h"
 #include "ReceiveMemo.h"
 #include "SaveFileName.h"
 #include "TFrmMain.h"
@@ -70,7 +70,8 @@ void TFrmMain::Button8Click() {
     // One level only; a folder that cannot be made shows up as the file's failure below.
     QDir().mkdir(folder);
   }
-  const QString name = SaveFileName(folder, QDateTime::currentDateTime());
+  // The clock of the line stamps, so that a log's name and its last lines tell the same time.
+  const QString name = SaveFileName(folder, LogClock()());
   const QByteArray bytes = SavedLogBytes(Memo1->Text());
 
   QFile file(name);

@@ -9,17 +9,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Dialogs.h"
+#include "LogStamp.h"
 #include "ReceiveMemo.h"
 #include "TFrmMain.h"
 
@@ -51,6 +52,8 @@ class FilesTest : public testing::Test {
  protected:
   void SetUp() override {
     saved = Dialogs();
+    savedClock = LogClock();
+    LogClock() = [] { return QDateTime(QDate(2018, 8, 8), QTime(14, 5, 9)); };
     Dialogs().MessageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title,
                                   const QString& text) {
       boxes.push_back({icon, title, text});
@@ -69,6 +72,7 @@ class FilesTest : public testing::Test {
   void TearDown() override {
     window.reset();
     Dialogs() = saved;
+    LogClock() = savedClock;
   }
 
   QString Path(const QString& name) const { return temp.path() + u'/' + name; }
@@ -79,6 +83,7 @@ class FilesTest : public testing::Test {
   }
 
   TDialogs saved;
+  std::function<QDateTime()> savedClock;
   std::vector<Shown> boxes;
   QString pickedFile;
   QString pickedFolder;
@@ -96,17 +101,27 @@ TEST_F(FilesTest, SaveWritesTheReceiveAreaAndConfirms) {
 
   window->Button8->click();
 
-  // The missing folder was made, and holds exactly one log with a name of the saving time.
-  const QStringList logs = Logs(folder);
-  ASSERT_EQ(logs.size(), 1) << logs.join(u' ').toStdString();
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Rec\\d{12}\\.txt$")).match(logs.front()).hasMatch());
-  EXPECT_EQ(ReadAll(folder + logs.front()), QByteArray("【2018-08-08 14:05:09 收到】 AB\r\n"
-                                                       "【2018-08-08 14:05:10 收到】 1\r\n2\r\n"
-                                                       "【2018-08-08 14:05:11 发送】 AT\r\n"));
+  // The missing folder was made; the name has seconds before minutes.
+  const QString name = folder + QStringLiteral("Rec180808140905.txt");
+  EXPECT_EQ(Logs(folder), QStringList{QStringLiteral("Rec180808140905.txt")});
+  EXPECT_EQ(ReadAll(name), QByteArray("【2018-08-08 14:05:09 收到】 AB\r\n"
+                                      "【2018-08-08 14:05:10 收到】 1\r\n2\r\n"
+                                      "【2018-08-08 14:05:11 发送】 AT\r\n"));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
   EXPECT_EQ(boxes[0].title, QStringLiteral("信息"));
-  EXPECT_EQ(boxes[0].text, folder + logs.front() + QStringLiteral("\r\r\t已保存"));
+  EXPECT_EQ(boxes[0].text, name + QStringLiteral("\r\r\t已保存"));
+}
+
+// Two saves within one second share a name: the second replaces the first entirely.
+TEST_F(FilesTest, SaveOverwritesALogOfTheSameName) {
+  window->edPath->setText(temp.path() + u'/');
+  const QString name = Path(QStringLiteral("Rec180808140905.txt"));
+  WriteFile(name, QByteArray(4096, 'z'));
+  window->Memo1->AppendLine(QStringLiteral("short"));
+  window->Button8->click();
+  EXPECT_EQ(ReadAll(name), QByteArray("short\r\n"));
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(FilesTest, EmptyAreaSavesAnEmptyFileAndConfirms) {
