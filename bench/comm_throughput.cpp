@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,7 +43,8 @@ QByteArray Text(qsizetype size) {
 
 void RunUntil(const std::function<bool()>& done) {
   while (!done()) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Sleeps until something is posted, as the window's own event loop does.
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
@@ -162,21 +164,24 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const qsizetype megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 256;
   const qsizetype total = megabytes << 20;
+  // A second argument runs one part alone (for profiling): receive, send or latency.
+  const std::string only = argc > 2 ? argv[2] : "";
+  auto runs = [&](const char* part) { return only.empty() || only == part; };
 
-  const TResult in = Receive(total);
-  const TResult out = Send(total);
-  const TLatency shortBurst = Latency(16, 20);
-  const TLatency fullBlock = Latency(2048, 20);
+  const TResult in = runs("receive") ? Receive(total) : TResult{};
+  const TResult out = runs("send") ? Send(total) : TResult{};
+  const TLatency shortBurst = runs("latency") ? Latency(16, 20) : TLatency{};
+  const TLatency fullBlock = runs("latency") ? Latency(2048, 20) : TLatency{};
 
   std::printf("TComm on a pseudo-terminal, default settings, %lld MiB each way\n\n",
               static_cast<long long>(megabytes));
-  std::printf("| %-34s | %12s | %12s | %s\n", "measure", "figure", "target", "");
+  std::printf("| %-34s | %12s | %12s |\n", "measure", "figure", "target");
   std::printf("|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
               std::string(14, '-').c_str());
   std::printf("| %-34s | %7.1f MB/s | %7s MB/s |\n", "receive", in.mbPerSecond, ">= 50");
   std::printf("| %-34s | %7.1f MB/s | %7s MB/s |\n", "send", out.mbPerSecond, ">= 50");
-  std::printf("| %-34s | %8.4f s/MB | %12s |\n", "CPU per MB received", in.cpuPerMb, "");
-  std::printf("| %-34s | %8.4f s/MB | %12s |\n", "CPU per MB sent", out.cpuPerMb, "");
+  std::printf("| %-34s | %7.4f s/MB | %12s |\n", "CPU per MB received", in.cpuPerMb, "");
+  std::printf("| %-34s | %7.4f s/MB | %12s |\n", "CPU per MB sent", out.cpuPerMb, "");
   std::printf("| %-34s | %9.1f ms | %12s |\n", "16-byte burst, median", shortBurst.median, "100-120 ms");
   std::printf("| %-34s | %9.1f ms | %12s |\n", "16-byte burst, worst", shortBurst.worst, "100-120 ms");
   std::printf("| %-34s | %9.1f ms | %12s |\n", "2048-byte block, median", fullBlock.median, "at once");

@@ -2,6 +2,7 @@
 // A manual-reset event that threads can wait on together with the device: set stays set until reset.
 // The close event of an opening is one of these; waits on it never need a time limit to be woken.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,8 +17,8 @@ class TEvent {
 
   void Set();
   void Reset();
-  // True only when a zero-time test finds the event clear; a failing test counts as not clear.
-  bool IsClear() const;
+  // A zero-time test, without a system call: the reader asks before every block.
+  bool IsClear() const { return !set_.load(std::memory_order_acquire); }
   bool IsSet() const { return !IsClear(); }
 
   // The platform's handle, for the device layer's waits.
@@ -26,6 +27,7 @@ class TEvent {
  private:
   explicit TEvent(int handle) : handle_(handle) {}
   int handle_;
+  std::atomic<bool> set_{false};
 };
 
 inline constexpr int WaitTimedOut = -1;

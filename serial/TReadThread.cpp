@@ -119,13 +119,16 @@ bool TReadThread::ArmRead() {
 // delivered first.
 bool TReadThread::FillRead() {
   while (read_.Count < read_.Buffer.size()) {
-    const TIoResult r =
-        PortHandle->Read(read_.Buffer.data() + read_.Count, read_.Buffer.size() - read_.Count);
+    const std::size_t want = read_.Buffer.size() - read_.Count;
+    const TIoResult r = PortHandle->Read(read_.Buffer.data() + read_.Count, want);
     switch (r.Status) {
       case TCommStatus::Ok:
         if (r.Count > 0) {
           read_.Count += r.Count;
           read_.LastByte = Clock::now();
+        }
+        if (r.Count < want) {
+          return true;  // the device held no more; the next wait tells when it does
         }
         continue;
       case TCommStatus::WouldBlock:

@@ -1,7 +1,15 @@
 #include "ParmrkDecoder.h"
 
+#include <cstring>
+
 std::size_t DecodeParmrk(TParmrkState& state, const TParmrkOptions& options, const char* in, std::size_t size,
                          char* out) {
+  if (!options.Marked && !options.DropNul && state.Stage == 0) {
+    if (out != in) {
+      std::memmove(out, in, size);
+    }
+    return size;  // plain data: the common case, kept cheap
+  }
   std::size_t written = 0;
   auto data = [&](char c) {
     if (c != 0 || !options.DropNul) {

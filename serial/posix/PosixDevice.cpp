@@ -100,10 +100,8 @@ TIoResult TPosixDevice::Read(char* buffer, std::size_t size) {
   }
   if (n == 0) {
     // With VMIN = VTIME = 0 an empty read only means nothing is there; a hung-up terminal also reads
-    // empty, and says so when polled.
-    pollfd p{fd_, POLLIN, 0};
-    const bool hungUp = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
-    return {hungUp ? TCommStatus::Gone : TCommStatus::WouldBlock, 0, 0};
+    // empty, and the wait that woke the reader has said so.
+    return {hungUp_.load() ? TCommStatus::Gone : TCommStatus::WouldBlock, 0, 0};
   }
   return {TCommStatus::Ok,
           DecodeParmrk(parmrk_, DecodeOptions(), buffer, static_cast<std::size_t>(n), buffer), 0};
@@ -150,6 +148,9 @@ TDeviceWait TPosixDevice::Wait(std::span<TEvent* const> events, bool forRead, bo
   // A hang-up or an error shows on the next transfer, which then reports what happened.
   const short r = fds.back().revents;
   const bool broken = r & (POLLHUP | POLLERR | POLLNVAL);
+  if (broken) {
+    hungUp_.store(true);
+  }
   result.Readable = forRead && ((r & POLLIN) || broken);
   result.Writable = forWrite && ((r & POLLOUT) || broken);
   return result;

@@ -37,6 +37,8 @@ class TPosixDevice final : public TCommDevice {
   mutable std::mutex timeoutsLock_;
   TCommTimeouts timeouts_;
   std::atomic<std::uint32_t> decode_{0};
+  // A wait saw the terminal hung up: from then on an empty read means the device is gone.
+  std::atomic<bool> hungUp_{false};
 
   // The reader's alone.
   TParmrkState parmrk_;

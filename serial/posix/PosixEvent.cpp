@@ -23,23 +23,16 @@ TEvent::~TEvent() {
 }
 
 void TEvent::Set() {
+  set_.store(true, std::memory_order_release);
   const std::uint64_t one = 1;
   // Fails only when the counter is full, and then the event is set already.
   [[maybe_unused]] const ssize_t n = ::write(handle_, &one, sizeof one);
 }
 
 void TEvent::Reset() {
+  set_.store(false, std::memory_order_release);
   std::uint64_t value = 0;
   [[maybe_unused]] const ssize_t n = ::read(handle_, &value, sizeof value);
-}
-
-bool TEvent::IsClear() const {
-  pollfd p{handle_, POLLIN, 0};
-  int n;
-  do {
-    n = ::poll(&p, 1, 0);
-  } while (n < 0 && errno == EINTR);
-  return n == 0;
 }
 
 int WaitForEvents(std::span<TEvent* const> events, int timeoutMs) {
