@@ -10,7 +10,7 @@
 namespace {
 
 // The marks read straight through: "\377\377" is 0xFF, "\377\0" x is x received in error, any other byte
-// after 0xFF leaves both as data; an unfinished mark at the end gives nothing yet.
+// after 0xFF is data and the 0xFF is not; an unfinished mark at the end gives nothing yet.
 std::string Reference(const std::string& in, const TParmrkOptions& o) {
   std::string out;
   auto data = [&](char c) {
@@ -42,7 +42,6 @@ std::string Reference(const std::string& in, const TParmrkOptions& o) {
       }
       i += 3;
     } else {
-      data('\377');
       data(next);
       i += 2;
     }

@@ -26,9 +26,8 @@ std::size_t DecodeParmrk(TParmrkState& state, const TParmrkOptions& options, con
           state.Stage = 0;
           data(c);
         } else {
-          // Not a mark the kernel makes: keep both bytes as data.
+          // The rest of a mark was lost (a purge dropped it): the 0xFF was no data, the byte is.
           state.Stage = 0;
-          data('\377');
           data(c);
         }
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // Turns bytes read from a terminal with PARMRK back into the data the line carried: "\377\377" is a data
 // byte 0xFF, "\377\0" followed by a byte is that byte received in error (a break arrives as "\377\0\0").
-// A mark may be split across reads, so the decoder keeps its place between calls.
+// A mark may be split across reads, so the decoder keeps its place between calls. A 0xFF followed by any
+// other byte is what is left of a mark whose rest was purged: the 0xFF is dropped.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,6 @@ struct TParmrkState {
 };
 
 // Decodes `size` bytes from `in` into `out` (which may be `in`: the output never runs ahead of the input)
-// and returns how many bytes it wrote.
+// and returns how many bytes it wrote, never more than `size`.
 std::size_t DecodeParmrk(TParmrkState& state, const TParmrkOptions& options, const char* in, std::size_t size,
                          char* out);

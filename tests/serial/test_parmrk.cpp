@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TDecodeCase{"nulDropped", B("\0a\0\377\377\0", 6), DropNul, B("a\377", 2)},
                     TDecodeCase{"badNulDropped", B("\377\0\0z", 4), DropNul, "z"},
                     TDecodeCase{"unmarkedFFKept", B("\377\377", 2), Plain, B("\377\377", 2)},
-                    TDecodeCase{"strayFF", B("\377a", 2), Marked, B("\377a", 2)}),
+                    TDecodeCase{"markRestPurged", B("\377a", 2), Marked, "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using ParmrkOnPty = CommFixture;
