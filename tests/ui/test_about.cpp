@@ -3,13 +3,17 @@
 
 #include <poll.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -118,19 +122,24 @@ bool HungUp(int master) {
   return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) != 0;
 }
 
-// With the port open: received data keeps arriving while the about window is up, and leaving the
-// program closes the port (the device is released, its threads joined) instead of leaving it to exit.
+// With the port open and timed sending on: received data and timed sends go on while the about window
+// is up, and leaving the program closes the port (the device is released, its threads joined) instead
+// of leaving it to the exit.
 TEST_F(AboutTest, ExitWithThePortOpenReleasesIt) {
   TPty pty;
   window->ComboBox1->setEditText(pty.SlavePath());
-  window->Comm1->SetCommName(pty.SlavePath());
   window->btnSwitch->click();
   ASSERT_TRUE(window->PortOpen);
   ASSERT_FALSE(HungUp(pty.Master()));
+  window->Memo2->setPlainText(QStringLiteral("T"));
+  window->SpinEdit1->setValue(10);
+  window->cbAutoSend->setChecked(true);
 
   WithAboutOpen([&](TFrmAbout*) {
     ASSERT_TRUE(pty.Write("AB"));
     EXPECT_TRUE(WaitFor([&] { return window->RxCount == 2; })) << window->RxCount;
+    const std::int64_t sentBefore = window->TxCount;
+    EXPECT_TRUE(WaitFor([&] { return window->TxCount > sentBefore; })) << "timed sending stopped";
   });
 
   window->BitBtn3->click();
