@@ -113,3 +113,34 @@ QByteArray TPortEnd::ReadUntil(const std::function<bool(const QByteArray&)>& don
 QByteArray TPortEnd::Read(qsizetype count, int timeoutMs) {
   return ReadUntil([count](const QByteArray& got) { return got.size() >= count; }, timeoutMs);
 }
+
+QByteArray TPortEnd::Exchange(const QByteArray& bytes, qsizetype count, int timeoutMs) {
+  QByteArray out;
+  qsizetype written = 0;
+  const QDeadlineTimer deadline(timeoutMs);
+  char buffer[65536];
+  while (out.size() < count && !deadline.hasExpired()) {
+    pollfd p{fd_, static_cast<short>(POLLIN | (written < bytes.size() ? POLLOUT : 0)), 0};
+    if (::poll(&p, 1, static_cast<int>(deadline.remainingTime())) <= 0) {
+      continue;
+    }
+    if (p.revents & POLLIN) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n > 0) {
+        out.append(buffer, n);
+      } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+        break;
+      }
+    }
+    if (p.revents & POLLOUT) {
+      const ssize_t n =
+          ::write(fd_, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+      if (n > 0) {
+        written += n;
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        break;
+      }
+    }
+  }
+  return out;
+}

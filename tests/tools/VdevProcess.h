@@ -48,6 +48,9 @@ class TPortEnd {
   // Reads until `done` holds for what arrived, or five seconds have passed; returns what arrived.
   QByteArray ReadUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 5000);
   QByteArray Read(qsizetype count, int timeoutMs = 5000);
+  // Writes `bytes` while reading whatever comes back, as a terminal with a reader and a writer does, until
+  // `count` bytes have arrived or the time is up; returns what arrived.
+  QByteArray Exchange(const QByteArray& bytes, qsizetype count, int timeoutMs = 5000);
 
  private:
   int fd_ = -1;

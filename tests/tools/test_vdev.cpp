@@ -47,10 +47,10 @@ TEST_F(VdevTest, EchoesEveryByteAndSurvivesTheTerminalReopening) {
     all[b] = static_cast<char>(b);
   }
   for (const QByteArray& payload : {QByteArray("hello\r\n"), all, QByteArray(100000, 'x')}) {
+    SCOPED_TRACE(payload.size());
     TPortEnd port(vdev.Device());
     ASSERT_TRUE(port.IsOpen());
-    ASSERT_TRUE(port.Write(payload));
-    EXPECT_EQ(port.Read(payload.size()), payload);
+    EXPECT_EQ(port.Exchange(payload, payload.size()), payload);
   }
 }
 
