@@ -98,7 +98,9 @@ int TDevice::Run(int stopFd) {
     }
     if (fds[1].revents & POLLIN) {
       std::uint64_t expirations = 0;
-      if (::read(timerFd, &expirations, sizeof expirations) > 0 && listening_) {
+      // A terminal that holds the port but stops reading gets no more lines than the echo would.
+      if (::read(timerFd, &expirations, sizeof expirations) > 0 && listening_ &&
+          out_.size() - outPos_ < kOutLimit) {
         QueueLine();
       }
     }
