@@ -73,24 +73,6 @@ TPortEnd::~TPortEnd() {
   }
 }
 
-bool TPortEnd::Write(const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (n > 0) {
-      done += n;
-    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-      return false;
-    } else {
-      pollfd p{fd_, POLLOUT, 0};
-      if (::poll(&p, 1, 5000) <= 0) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 QByteArray TPortEnd::ReadUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs) {
   QByteArray out;
   const QDeadlineTimer deadline(timeoutMs);

@@ -44,7 +44,6 @@ class TPortEnd {
   TPortEnd& operator=(const TPortEnd&) = delete;
 
   bool IsOpen() const { return fd_ >= 0; }
-  bool Write(const QByteArray& bytes);
   // Reads until `done` holds for what arrived, or five seconds have passed; returns what arrived.
   QByteArray ReadUntil(const std::function<bool(const QByteArray&)>& done, int timeoutMs = 5000);
   QByteArray Read(qsizetype count, int timeoutMs = 5000);

@@ -70,9 +70,8 @@ TEST_F(VdevTest, AnswersCommandsLikeAModem) {
   TPortEnd port(vdev.Device());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent.toStdString());
-    ASSERT_TRUE(port.Write(c.sent));
     const QByteArray expected = c.sent + c.answer;  // the command is echoed first
-    EXPECT_EQ(port.Read(expected.size()), expected);
+    EXPECT_EQ(port.Exchange(c.sent, expected.size()), expected);
   }
 }
 
