@@ -1,4 +1,7 @@
 // Bytes from the far side reach the owner in order, in blocks of at most 2048, nothing lost or repeated.
+#include <QEventLoop>
+#include <QTimer>
+
 #include "CommFixture.h"
 
 namespace {
@@ -81,6 +84,29 @@ TEST_F(CommReceive, QueuedBlocksAreReleasedWhenTheComponentGoes) {
   doomed.reset();  // closes the port and drops the queued notifications
   QCoreApplication::processEvents();
   EXPECT_EQ(delivered, 0);
+}
+
+// The owner may be inside a modal loop (a message box) when data arrives: notifications still come.
+TEST_F(CommReceive, ArrivesWhileTheOwnerRunsANestedLoop) {
+  bool nested = false;
+  comm.OnSendDataEmpty = [&](QObject*) {
+    if (nested) {
+      return;
+    }
+    nested = true;
+    QEventLoop loop;
+    comm.OnReceiveData = [&](QObject*, const char* buffer, std::uint16_t length) {
+      received.append(buffer, length);
+      loop.quit();
+    };
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    EXPECT_TRUE(pty.Write("modal"));
+    loop.exec();
+  };
+  comm.SetReadIntervalTimeout(1);
+  comm.OpenPort();
+  ASSERT_TRUE(WaitFor([&] { return nested; }));
+  EXPECT_EQ(received, "modal");
 }
 
 TEST_F(CommReceive, TotalTimeoutOnAQuietLineEndsTheReaderQuietly) {
