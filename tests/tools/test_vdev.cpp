@@ -59,10 +59,15 @@ TEST_F(VdevTest, AnswersCommandsLikeAModem) {
     QByteArray sent;
     QByteArray answer;
   };
+  // A CR ends a command; the LF of a CR LF ending starts the next one and does not count; a command without
+  // its CR yet gets no answer until the CR arrives.
   const Case cases[] = {
-      {"AT\r", "OK\r\n"},  {"\nATI\r", "OK\r\n"},  // the LF of a CR LF ending starts the next command
-      {"\r", "ERROR\r\n"}, {"\n \r", "ERROR\r\n"}, {"AT+A\rAT+B\r", "OK\r\nOK\r\n"},
-      {"AT", ""},  // no CR yet: no answer; the CR of the next case completes it
+      {"AT\r", "OK\r\n"},
+      {"\nATI\r", "OK\r\n"},
+      {"\r", "ERROR\r\n"},
+      {"\n \r", "ERROR\r\n"},
+      {"AT+A\rAT+B\r", "OK\r\nOK\r\n"},
+      {"AT", ""},
       {"+C\r", "OK\r\n"},
   };
   TVdevProcess vdev({QStringLiteral("--at")});
