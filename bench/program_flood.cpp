@@ -1,0 +1,144 @@
+// Floods through tavrel-vdev, the real load generator, on the port the window opens with btnSwitch.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "ReceiveMemo.h"
+#include "TComm.h"
+#include "TFrmMain.h"
+#include "VdevProcess.h"
+#include "WaitFor.h"
+#include "program_probes.h"
+#include "program_scenarios.h"
+
+namespace {
+
+constexpr double kMb = 1024.0 * 1024.0;
+
+struct TFloodFigures {
+  bool ran = false;
+  double seconds = 0;
+  double cpu = 0;
+  qint64 stallMs = 0;
+  qint64 sent = -1;
+  qint64 counted = 0;
+  double idleMb = 0;  // resident with the port open, before the first byte
+  double peakMb = 0;
+  double endMb = 0;
+  double backlogMb = 0;  // most received data waiting for the window at once
+};
+
+// tavrel-vdev's report of what it sent.
+qint64 SentBytes(TVdevProcess& vdev) {
+  const auto match =
+      QRegularExpression(QStringLiteral("sent: (\\d+) bytes")).match(QString::fromLatin1(vdev.Output()));
+  return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+TFloodFigures Flood(TFrmMain& window, qint64 bytes, bool binary, bool hex, bool autoClean) {
+  TFloodFigures f;
+  TVdevProcess vdev({QStringLiteral("--flood"), QStringLiteral("max"), QStringLiteral("--pattern"),
+                     binary ? QStringLiteral("binary") : QStringLiteral("text"), QStringLiteral("--bytes"),
+                     QString::number(bytes)});
+  if (!vdev.Started()) {
+    std::fprintf(stderr, "tavrel-vdev did not start\n");
+    return f;
+  }
+  window.Memo1->Clear();
+  window.Button5->click();
+  window.cbRecHex->setChecked(hex);
+  window.cbAutoClean->setChecked(autoClean);
+  window.ComboBox1->setEditText(vdev.Device());
+
+  // The clock starts with the first block the window is handed.
+  QElapsedTimer clock;
+  double cpuAtStart = 0;
+  const auto show = window.Comm1->OnReceiveData;
+  window.Comm1->OnReceiveData = [&](QObject* sender, const char* buffer, std::uint16_t length) {
+    if (!clock.isValid()) {
+      clock.start();
+      cpuAtStart = CpuSeconds();
+    }
+    show(sender, buffer, length);
+  };
+  TStallMeter stalls;
+  ResetPeakResident();
+  window.btnSwitch->click();
+  if (!window.PortOpen) {
+    window.Comm1->OnReceiveData = show;
+    return f;
+  }
+  f.idleMb = ResidentMb();
+  QTimer backlog;
+  QObject::connect(&backlog, &QTimer::timeout, [&] {
+    f.backlogMb = std::max(f.backlogMb, static_cast<double>(window.Comm1->BytesWaiting()) / kMb);
+  });
+  backlog.start(10);
+  stalls.Start();
+  const bool all = WaitFor([&] { return window.RxCount >= bytes; }, 1800 * 1000);
+  f.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  f.cpu = CpuSeconds() - cpuAtStart;
+  stalls.Stop();
+  backlog.stop();
+  f.stallMs = stalls.WorstMs();
+  f.peakMb = PeakResidentMb();
+  f.endMb = ResidentMb();
+  WaitFor([&] { return SentBytes(vdev) >= 0; }, 10000);
+  f.sent = SentBytes(vdev);
+  window.btnSwitch->click();
+  QCoreApplication::processEvents();
+  f.counted = window.RxCount;
+  window.Comm1->OnReceiveData = show;
+  f.ran = all;
+  if (!all) {
+    std::fprintf(stderr, "flood: only %lld of %lld bytes counted\n", static_cast<long long>(f.counted),
+                 static_cast<long long>(bytes));
+  }
+  return f;
+}
+
+}  // namespace
+
+void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean) {
+  const qint64 bytes = megabytes * 1024 * 1024;
+  // Hex display is for binary data; text display gets log-like text.
+  const TFloodFigures f = Flood(window, bytes, hex, hex, autoClean);
+  const QByteArray name = QByteArray(hex ? "binary in hex" : "text in text") + " display, auto-clean " +
+                          (autoClean ? "on" : "off") + ", " + QByteArray::number(megabytes) + " MB: ";
+  const double mb = static_cast<double>(bytes) / kMb;
+  const double rate = f.seconds > 0 ? mb / f.seconds : 0;
+  PrintRow(name + "MB/s taken in", Figure("%.1f", rate), autoClean ? ">= 20" : "",
+           autoClean ? rate >= 20 : -1);
+  PrintRow(name + "CPU s per MB", Figure("%.4f", f.cpu / mb));
+  PrintRow(name + "longest UI stall", Figure("%.0f ms", static_cast<double>(f.stallMs)), "<= 50 ms",
+           f.stallMs <= 50);
+  PrintRow(name + "peak / idle resident", Figure("%.0f MB / %.0f MB", f.peakMb, f.idleMb));
+  PrintRow(name + "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
+  const bool counted = f.ran && f.counted == bytes && f.sent == bytes;
+  PrintRow(
+      name + "RxCount = bytes sent",
+      QByteArray::number(f.counted) + (counted ? " =" : " vs ") + (counted ? "" : QByteArray::number(f.sent)),
+      "equal", counted);
+}
+
+void RunSoak(TFrmMain& window, qint64 megabytes) {
+  const TFloodFigures f = Flood(window, megabytes * 1024 * 1024, false, false, true);
+  const QByteArray name = "soak, text, auto-clean on, " + QByteArray::number(megabytes) + " MB: ";
+  const double mb = static_cast<double>(megabytes);
+  PrintRow(name + "MB/s taken in", Figure("%.1f", f.seconds > 0 ? mb / f.seconds : 0), ">= 20",
+           f.seconds > 0 && mb / f.seconds >= 20);
+  PrintRow(name + "peak resident above idle",
+           Figure("%+.1f MB", f.peakMb - f.idleMb) + Figure(" (idle %.0f MB)", f.idleMb), "<= 20 MB",
+           f.peakMb - f.idleMb <= 20);
+  PrintRow(name + "resident at the end above idle", Figure("%+.1f MB", f.endMb - f.idleMb), "<= 20 MB",
+           f.endMb - f.idleMb <= 20);
+  PrintRow(name + "longest UI stall", Figure("%.0f ms", static_cast<double>(f.stallMs)), "<= 50 ms",
+           f.stallMs <= 50);
+  PrintRow(name + "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
+  const bool counted = f.ran && f.counted == megabytes * 1024 * 1024 && f.sent == f.counted;
+  PrintRow(name + "RxCount = bytes sent", QByteArray::number(f.counted), "equal", counted);
+}

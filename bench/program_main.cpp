@@ -1,0 +1,67 @@
+// The whole program under load: the real TFrmMain on the offscreen platform, its port opened with
+// btnSwitch, fed by tavrel-vdev. Prints rows of one results table; bench/run runs each part in a fresh
+// process so that memory figures do not carry over.
+//
+//   tavrel-bench-program [--header] PART [--size N] [--receive-limit-kb N]
+//     flood-text, flood-hex   a flood of N MB with auto-clean on (default 200)
+//     flood-*-keep            the same with auto-clean off
+//     soak                    N MB with auto-clean on (default 1024)
+//     append                  N lines with auto-clean off (default 1000000)
+//     send                    N MB of text and of hex text (default 1)
+//     load                    an N MB send file, text and binary (default 100)
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "TComm.h"
+#include "TFrmMain.h"
+#include "WaitFor.h"
+#include "program_probes.h"
+#include "program_scenarios.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  TApplication app(argc, argv);
+  QStringList arguments = QCoreApplication::arguments().mid(1);
+  if (arguments.removeAll(QStringLiteral("--header")) > 0) {
+    PrintHeader();
+  }
+  auto option = [&](const QString& name) {
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toLongLong() : 0;
+  };
+  const qint64 size = option(QStringLiteral("--size"));
+  const qint64 receiveLimitKb = option(QStringLiteral("--receive-limit-kb"));
+  const QString part = arguments.value(0);
+  Dialogs().MessageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString& text) {
+    std::fprintf(stderr, "message box: %s\n", qPrintable(text));
+  };
+
+  TFrmMain window;
+  window.show();
+  WaitFor([&] { return window.isVisible(); });
+  if (receiveLimitKb > 0) {
+    window.Comm1->SetReceiveLimit(receiveLimitKb * 1024);
+  }
+
+  if (part.startsWith(QStringLiteral("flood-"))) {
+    RunFlood(window, size > 0 ? size : 200, part.contains(QStringLiteral("hex")),
+             !part.endsWith(QStringLiteral("-keep")));
+  } else if (part == QStringLiteral("soak")) {
+    RunSoak(window, size > 0 ? size : 1024);
+  } else if (part == QStringLiteral("append")) {
+    RunAppend(window, size > 0 ? size : 1000000);
+  } else if (part == QStringLiteral("send")) {
+    RunSend(window, size > 0 ? size : 1);
+  } else if (part == QStringLiteral("load")) {
+    RunLoad(window, size > 0 ? size : 100);
+  } else if (!part.isEmpty()) {
+    std::fprintf(stderr, "unknown part: %s\n", qPrintable(part));
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,82 @@
+#include "program_probes.h"
+
+#include <sys/resource.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <algorithm>
+#include <cstdarg>
+
+namespace {
+
+double StatusMb(const char* key) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(key)) {
+      return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+double ResidentMb() {
+  return StatusMb("VmRSS:");
+}
+
+double PeakResidentMb() {
+  return StatusMb("VmHWM:");
+}
+
+void ResetPeakResident() {
+  // Writing 5 to clear_refs resets VmHWM to the current resident size.
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly)) {
+    refs.write("5");
+  }
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TStallMeter::TStallMeter() {
+  timer_.setInterval(kPeriodMs);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout,
+                   [this] { worst_ = std::max(worst_, clock_.restart() - kPeriodMs); });
+}
+
+void TStallMeter::Start() {
+  worst_ = 0;
+  clock_.start();
+  timer_.start();
+}
+
+QByteArray Figure(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+void PrintHeader() {
+  std::printf("| %-52s | %22s | %14s | %-4s |\n", "measure", "figure", "target", "met");
+  std::printf("|%s|%s|%s|%s|\n", QByteArray(54, '-').constData(), QByteArray(24, '-').constData(),
+              QByteArray(16, '-').constData(), QByteArray(6, '-').constData());
+}
+
+void PrintRow(const QByteArray& measure, const QByteArray& figure, const char* target, int met) {
+  std::printf("| %-52s | %22s | %14s | %-4s |\n", measure.constData(), figure.constData(), target,
+              met < 0 ? "" : (met != 0 ? "yes" : "NO"));
+  std::fflush(stdout);
+}
