@@ -28,6 +28,7 @@ bool TCommNotifier::Post(TCommMessage code, std::uint32_t param, QByteArray bloc
   try {
     auto event = std::make_unique<TCommEvent>(code, param, std::move(block), std::move(budget));
     std::lock_guard lock(posting_);
+    posted_.fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(this, event.release());
     return true;
   } catch (const std::bad_alloc&) {
@@ -36,7 +37,7 @@ bool TCommNotifier::Post(TCommMessage code, std::uint32_t param, QByteArray bloc
 }
 
 bool TCommNotifier::event(QEvent* e) {
-  { std::lock_guard lock(posting_); }
+  posted_.load(std::memory_order_acquire);
   const auto* n = dynamic_cast<const TCommEvent*>(e);
   if (n == nullptr) {
     return QObject::event(e);

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QEvent>
 #include <QObject>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -46,7 +47,8 @@ class TCommNotifier final : public QObject {
 
  private:
   TComm& comm_;
-  // Orders the threads' posts among themselves and before their delivery in terms every race detector
-  // sees (Qt's own locks are invisible to ThreadSanitizer).
+  // Order the threads' posts among themselves, and each post before its delivery, in terms every race
+  // detector sees (Qt's own locks are invisible to ThreadSanitizer). The owner's side takes no lock.
   std::mutex posting_;
+  std::atomic<std::uint64_t> posted_{0};
 };

@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "CommCodes.h"
@@ -73,6 +75,9 @@ TCommTimeouts TPosixDevice::Timeouts() const {
 void TPosixDevice::Purge(std::uint32_t flags) {
   const bool rx = flags & (PurgeRxAbort | PurgeRxClear);
   const bool tx = flags & (PurgeTxAbort | PurgeTxClear);
+  if (rx) {
+    dropStaged_.store(true);  // the reader drops what it read ahead at its next read
+  }
   // Pending reads and writes are ended by the close event, which is always set before a purge that
   // should end them.
   if (rx && tx) {
@@ -90,11 +95,28 @@ TParmrkOptions TPosixDevice::DecodeOptions() const {
           (d & DecodeDropNul) != 0};
 }
 
+std::size_t TPosixDevice::TakeStaged(char* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, stagedEnd_ - stagedAt_);
+  std::memcpy(buffer, staged_.data() + stagedAt_, n);
+  stagedAt_ += n;
+  return n;
+}
+
 TIoResult TPosixDevice::Read(char* buffer, std::size_t size) {
+  if (dropStaged_.exchange(false)) {
+    stagedAt_ = stagedEnd_ = 0;
+  }
+  std::size_t done = TakeStaged(buffer, size);
+  if (done == size) {
+    return {TCommStatus::Ok, done, 0};
+  }
   ssize_t n;
   do {
-    n = ::read(fd_, buffer, size);
+    n = ::read(fd_, staged_.data(), staged_.size());
   } while (n < 0 && errno == EINTR);
+  if (n <= 0 && done > 0) {
+    return {TCommStatus::Ok, done, 0};  // what the device says shows on the next read
+  }
   if (n < 0) {
     return FailureFromErrno(errno);
   }
@@ -103,8 +125,11 @@ TIoResult TPosixDevice::Read(char* buffer, std::size_t size) {
     // empty, and the wait that woke the reader has said so.
     return {hungUp_.load() ? TCommStatus::Gone : TCommStatus::WouldBlock, 0, 0};
   }
-  return {TCommStatus::Ok,
-          DecodeParmrk(parmrk_, DecodeOptions(), buffer, static_cast<std::size_t>(n), buffer), 0};
+  stagedAt_ = 0;
+  stagedEnd_ =
+      DecodeParmrk(parmrk_, DecodeOptions(), staged_.data(), static_cast<std::size_t>(n), staged_.data());
+  done += TakeStaged(buffer + done, size - done);
+  return {TCommStatus::Ok, done, 0};
 }
 
 TIoResult TPosixDevice::Write(const char* bytes, std::size_t size) {
@@ -126,6 +151,11 @@ TDeviceWait TPosixDevice::Wait(std::span<TEvent* const> events, bool forRead, bo
   }
   const short device = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
   fds.push_back({fd_, device, 0});
+  // Bytes read ahead are ready at once (only the reader waits for reading, and only it stages).
+  const bool staged = forRead && stagedAt_ < stagedEnd_;
+  if (staged) {
+    timeoutMs = 0;
+  }
   int n;
   do {
     n = ::poll(fds.data(), fds.size(), timeoutMs);
@@ -151,7 +181,7 @@ TDeviceWait TPosixDevice::Wait(std::span<TEvent* const> events, bool forRead, bo
   if (broken) {
     hungUp_.store(true);
   }
-  result.Readable = forRead && ((r & POLLIN) || broken);
+  result.Readable = forRead && ((r & POLLIN) || broken || staged);
   result.Writable = forWrite && ((r & POLLOUT) || broken);
   return result;
 }

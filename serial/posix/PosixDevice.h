@@ -1,6 +1,7 @@
 #pragma once
 // A serial device on a POSIX system: a terminal opened non-blocking, waited on with poll.
 
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -30,6 +31,7 @@ class TPosixDevice final : public TCommDevice {
 
  private:
   TParmrkOptions DecodeOptions() const;
+  std::size_t TakeStaged(char* buffer, std::size_t size);
 
   const int fd_;
 
@@ -40,7 +42,12 @@ class TPosixDevice final : public TCommDevice {
   // A wait saw the terminal hung up: from then on an empty read means the device is gone.
   std::atomic<bool> hungUp_{false};
 
-  // The reader's alone.
+  // The reader's alone. A terminal hands over up to 4 KiB a read; what the reader's block cannot take
+  // waits here for the next block, which saves a system call per block under a flood.
+  std::array<char, 8192> staged_{};
+  std::size_t stagedAt_ = 0;
+  std::size_t stagedEnd_ = 0;
+  std::atomic<bool> dropStaged_{false};  // set by a purge of the receive side, on any thread
   TParmrkState parmrk_;
   std::uint32_t eventMask_ = 0;
   TLineSnapshot seen_;        // line state when events were last reported
