@@ -11,11 +11,7 @@ TCommEvent::TCommEvent(TCommMessage code, std::uint32_t param, QByteArray block,
     : QEvent(static_cast<QEvent::Type>(code)),
       Param(param),
       Block(std::move(block)),
-      budget_(std::move(budget)) {
-  if (budget_) {
-    budget_->Add(Block.size());
-  }
-}
+      budget_(std::move(budget)) {}
 
 TCommEvent::~TCommEvent() {
   if (budget_) {
@@ -26,10 +22,18 @@ TCommEvent::~TCommEvent() {
 bool TCommNotifier::Post(TCommMessage code, std::uint32_t param, QByteArray block,
                          std::shared_ptr<TReceiveBudget> budget) {
   try {
-    auto event = std::make_unique<TCommEvent>(code, param, std::move(block), std::move(budget));
-    std::lock_guard lock(posting_);
-    posted_.fetch_add(1, std::memory_order_release);
-    QCoreApplication::postEvent(this, event.release());
+    const qsizetype size = block.size();
+    auto event = std::make_unique<TCommEvent>(code, param, std::move(block), budget);
+    {
+      std::lock_guard lock(posting_);
+      posted_.fetch_add(1, std::memory_order_release);
+      QCoreApplication::postEvent(this, event.release());
+    }
+    // Counted once posted, so a count the owner sees is a notification it can handle. The owner may
+    // handle it first; the count is briefly low then, never lost.
+    if (budget) {
+      budget->Add(size);
+    }
     return true;
   } catch (const std::bad_alloc&) {
     return false;
