@@ -1,0 +1,49 @@
+// Line events and errors from two looks at the driver: counters where it keeps them, levels otherwise.
+#include <gtest/gtest.h>
+
+#include "CommCodes.h"
+#include "posix/LineStatus.h"
+
+namespace {
+
+struct TStatusCase {
+  const char* name;
+  TLineSnapshot before, after;
+  std::uint32_t events, errors;
+};
+
+TLineSnapshot Counters(std::uint32_t dcd, std::uint32_t ring, std::uint32_t frame, std::uint32_t overrun,
+                       std::uint32_t parity, std::uint32_t brk) {
+  return {true, dcd, ring, frame, overrun, parity, brk};
+}
+
+TLineSnapshot Levels(bool dcd, bool ring) {
+  TLineSnapshot s;
+  s.Dcd = dcd;
+  s.Ring = ring;
+  return s;
+}
+
+class LineStatus : public testing::TestWithParam<TStatusCase> {};
+
+TEST_P(LineStatus, EventsAndErrorsBetweenTwoLooks) {
+  const TStatusCase& c = GetParam();
+  EXPECT_EQ(EventsBetween(c.before, c.after), c.events);
+  EXPECT_EQ(ErrorsBetween(c.before, c.after), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineStatus,
+    testing::Values(TStatusCase{"quiet", Counters(1, 2, 3, 4, 5, 6), Counters(1, 2, 3, 4, 5, 6), 0, 0},
+                    TStatusCase{"carrierAndRing", Counters(0, 0, 0, 0, 0, 0), Counters(1, 1, 0, 0, 0, 0),
+                                EvRlsd | EvRing, 0},
+                    TStatusCase{"frame", Counters(0, 0, 0, 0, 0, 0), Counters(0, 0, 2, 0, 0, 0), EvErr,
+                                CeFrame},
+                    TStatusCase{"overrunParityBreak", Counters(0, 0, 0, 0, 0, 0), Counters(0, 0, 0, 1, 1, 1),
+                                EvErr, CeOverrun | CeRxParity | CeBreak},
+                    TStatusCase{"carrierDrops", Levels(true, false), Levels(false, false), EvRlsd, 0},
+                    TStatusCase{"ringRises", Levels(false, false), Levels(false, true), EvRing, 0},
+                    TStatusCase{"ringFalls", Levels(false, true), Levels(false, false), 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
