@@ -1,5 +1,5 @@
 #pragma once
-// Settings types of the serial component and the platform-neutral blocks built from them.
+// Enumerations of the serial component's settings.
 
 #include <cstdint>
 
