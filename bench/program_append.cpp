@@ -38,12 +38,12 @@ void RunAppend(TFrmMain& window, qint64 lines) {
     QCoreApplication::processEvents();
     seconds.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
   }
-  const QByteArray name = "append " + QByteArray::number(lines) + " lines, auto-clean off: ";
+  const QByteArray name = "append " + QByteArray::number(lines) + " lines, auto-clean off";
   const double ratio = seconds.back() / seconds.front();
-  PrintRow(name + "first / last tenth", Figure("%.2f s / %.2f s", seconds.front(), seconds.back()));
-  PrintRow(name + "last tenth / first tenth", Figure("x%.2f", ratio), "<= x1.5", ratio <= 1.5);
+  PrintRow(name, "first / last tenth", Figure("%.2f s / %.2f s", seconds.front(), seconds.back()));
+  PrintRow(name, "last tenth / first tenth", Figure("x%.2f", ratio), "<= x1.5", ratio <= 1.5);
   const double total = std::accumulate(seconds.begin(), seconds.end(), 0.0);
-  PrintRow(name + "lines per second", Figure("%.0f", static_cast<double>(line) / total));
-  PrintRow(name + "rows shown / resident",
+  PrintRow(name, "lines per second", Figure("%.0f", static_cast<double>(line) / total));
+  PrintRow(name, "rows shown / resident",
            QByteArray::number(window.Memo1->DisplayedRows()) + Figure(" / %.0f MB", ResidentMb()));
 }

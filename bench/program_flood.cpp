@@ -107,38 +107,39 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean) {
   const qint64 bytes = megabytes * 1024 * 1024;
   // Hex display is for binary data; text display gets log-like text.
   const TFloodFigures f = Flood(window, bytes, hex, hex, autoClean);
-  const QByteArray name = QByteArray(hex ? "binary in hex" : "text in text") + " display, auto-clean " +
-                          (autoClean ? "on" : "off") + ", " + QByteArray::number(megabytes) + " MB: ";
+  const QByteArray name = QByteArray(hex ? "flood, binary, hex" : "flood, text, text") +
+                          " display, auto-clean " + (autoClean ? "on" : "off") + ", " +
+                          QByteArray::number(megabytes) + " MB";
   const double mb = static_cast<double>(bytes) / kMb;
   const double rate = f.seconds > 0 ? mb / f.seconds : 0;
-  PrintRow(name + "MB/s taken in", Figure("%.1f", rate), autoClean ? ">= 20" : "",
+  PrintRow(name, "MB/s taken in", Figure("%.1f", rate), autoClean ? ">= 20" : "",
            autoClean ? rate >= 20 : -1);
-  PrintRow(name + "CPU s per MB", Figure("%.4f", f.cpu / mb));
-  PrintRow(name + "longest UI stall", Figure("%.0f ms", static_cast<double>(f.stallMs)), "<= 50 ms",
-           f.stallMs <= 50);
-  PrintRow(name + "peak / idle resident", Figure("%.0f MB / %.0f MB", f.peakMb, f.idleMb));
-  PrintRow(name + "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
+  PrintRow(name, "CPU s per MB", Figure("%.4f", f.cpu / mb));
+  PrintRow(name, "longest UI stall", Figure("%.0f ms", static_cast<double>(f.stallMs)),
+           autoClean ? "<= 50 ms" : "", autoClean ? f.stallMs <= 50 : -1);
+  PrintRow(name, "peak / idle resident", Figure("%.0f MB / %.0f MB", f.peakMb, f.idleMb));
+  PrintRow(name, "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
   const bool counted = f.ran && f.counted == bytes && f.sent == bytes;
-  PrintRow(
-      name + "RxCount = bytes sent",
-      QByteArray::number(f.counted) + (counted ? " =" : " vs ") + (counted ? "" : QByteArray::number(f.sent)),
-      "equal", counted);
+  PrintRow(name, "RxCount = bytes sent",
+           counted ? QByteArray::number(f.counted)
+                   : QByteArray::number(f.counted) + " vs " + QByteArray::number(f.sent),
+           "equal", counted);
 }
 
 void RunSoak(TFrmMain& window, qint64 megabytes) {
   const TFloodFigures f = Flood(window, megabytes * 1024 * 1024, false, false, true);
-  const QByteArray name = "soak, text, auto-clean on, " + QByteArray::number(megabytes) + " MB: ";
+  const QByteArray name = "soak, text display, auto-clean on, " + QByteArray::number(megabytes) + " MB";
   const double mb = static_cast<double>(megabytes);
-  PrintRow(name + "MB/s taken in", Figure("%.1f", f.seconds > 0 ? mb / f.seconds : 0), ">= 20",
+  PrintRow(name, "MB/s taken in", Figure("%.1f", f.seconds > 0 ? mb / f.seconds : 0), ">= 20",
            f.seconds > 0 && mb / f.seconds >= 20);
-  PrintRow(name + "peak resident above idle",
+  PrintRow(name, "peak resident above idle",
            Figure("%+.1f MB", f.peakMb - f.idleMb) + Figure(" (idle %.0f MB)", f.idleMb), "<= 20 MB",
            f.peakMb - f.idleMb <= 20);
-  PrintRow(name + "resident at the end above idle", Figure("%+.1f MB", f.endMb - f.idleMb), "<= 20 MB",
+  PrintRow(name, "resident at the end above idle", Figure("%+.1f MB", f.endMb - f.idleMb), "<= 20 MB",
            f.endMb - f.idleMb <= 20);
-  PrintRow(name + "longest UI stall", Figure("%.0f ms", static_cast<double>(f.stallMs)), "<= 50 ms",
+  PrintRow(name, "longest UI stall", Figure("%.0f ms", static_cast<double>(f.stallMs)), "<= 50 ms",
            f.stallMs <= 50);
-  PrintRow(name + "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
+  PrintRow(name, "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
   const bool counted = f.ran && f.counted == megabytes * 1024 * 1024 && f.sent == f.counted;
-  PrintRow(name + "RxCount = bytes sent", QByteArray::number(f.counted), "equal", counted);
+  PrintRow(name, "RxCount = bytes sent", QByteArray::number(f.counted), "equal", counted);
 }

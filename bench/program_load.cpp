@@ -57,10 +57,10 @@ void RunLoad(TFrmMain& window, qint64 megabytes) {
     window.Button4->click();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     const QByteArray what =
-        "load a " + QByteArray::number(megabytes) + " MB " + (binary ? "binary" : "text") + " send file: ";
-    PrintRow(what + "window busy", Figure("%.1f s", seconds));
-    PrintRow(what + "resident peak above before", Figure("%+.0f MB", PeakResidentMb() - before));
-    PrintRow(what + "rows in the send box", QByteArray::number(window.Memo2->blockCount()));
+        "load a " + QByteArray::number(megabytes) + " MB " + (binary ? "binary" : "text") + " send file";
+    PrintRow(what, "window busy", Figure("%.1f s", seconds));
+    PrintRow(what, "resident peak above before", Figure("%+.0f MB", PeakResidentMb() - before));
+    PrintRow(what, "rows in the send box", QByteArray::number(window.Memo2->blockCount()));
     window.Memo2->clear();
     QFile::remove(name);
   }

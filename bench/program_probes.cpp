@@ -70,13 +70,15 @@ QByteArray Figure(const char* format, ...) {
 }
 
 void PrintHeader() {
-  std::printf("| %-52s | %22s | %14s | %-4s |\n", "measure", "figure", "target", "met");
-  std::printf("|%s|%s|%s|%s|\n", QByteArray(54, '-').constData(), QByteArray(24, '-').constData(),
-              QByteArray(16, '-').constData(), QByteArray(6, '-').constData());
+  std::printf("| %-40s | %-32s | %22s | %10s | %-3s |\n", "case", "measure", "figure", "target", "met");
+  std::printf("|%s|%s|%s|%s|%s|\n", QByteArray(42, '-').constData(), QByteArray(34, '-').constData(),
+              QByteArray(24, '-').constData(), QByteArray(12, '-').constData(),
+              QByteArray(5, '-').constData());
 }
 
-void PrintRow(const QByteArray& measure, const QByteArray& figure, const char* target, int met) {
-  std::printf("| %-52s | %22s | %14s | %-4s |\n", measure.constData(), figure.constData(), target,
-              met < 0 ? "" : (met != 0 ? "yes" : "NO"));
+void PrintRow(const QByteArray& which, const char* measure, const QByteArray& figure, const char* target,
+              int met) {
+  std::printf("| %-40s | %-32s | %22s | %10s | %-3s |\n", which.constData(), measure, figure.constData(),
+              target, met < 0 ? "" : (met != 0 ? "yes" : "NO"));
   std::fflush(stdout);
 }

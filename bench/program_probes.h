@@ -35,6 +35,7 @@ class TStallMeter {
 // printf into a QByteArray.
 [[gnu::format(printf, 1, 2)]] QByteArray Figure(const char* format, ...);
 
-// One row of the results table: | measure | figure | target | met |.
-void PrintRow(const QByteArray& measure, const QByteArray& figure, const char* target = "", int met = -1);
+// One row of the results table: | case | measure | figure | target | met |; met < 0: no target.
+void PrintRow(const QByteArray& which, const char* measure, const QByteArray& figure, const char* target = "",
+              int met = -1);
 void PrintHeader();

@@ -75,11 +75,11 @@ TSendFigures Send(TFrmMain& window, const QString& box, bool hex) {
 }
 
 void Report(const char* what, const TSendFigures& f, qint64 bytes) {
-  const QByteArray name = QByteArray("send ") + what + ": ";
-  PrintRow(name + "until the far side has it all", Figure("%.3f s", f.allSeconds));
-  PrintRow(name + "UI thread inside the click", Figure("%.3f s", f.clickSeconds));
+  const QByteArray name = QByteArray("send ") + what;
+  PrintRow(name, "until the far side has it all", Figure("%.3f s", f.allSeconds));
+  PrintRow(name, "UI thread inside the click", Figure("%.3f s", f.clickSeconds));
   const bool whole = f.arrived == bytes && f.counted == bytes;
-  PrintRow(name + "bytes arrived = TxCount", QByteArray::number(f.arrived), "equal", whole);
+  PrintRow(name, "bytes arrived = TxCount", QByteArray::number(f.arrived), "equal", whole);
 }
 
 }  // namespace
