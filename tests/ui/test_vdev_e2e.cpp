@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "Dialogs.h"
 #include "ReceiveMemo.h"
@@ -39,6 +40,8 @@ TEST(VdevEndToEnd, TheWindowOpensTheVirtualDeviceAndGetsItsEchoBack) {
   // A failure shows up as the message box the user would see; the test reads it instead.
   QStringList boxes;
   const TDialogs saved = Dialogs();
+  const std::unique_ptr<const TDialogs, void (*)(const TDialogs*)> restore(
+      &saved, [](const TDialogs* dialogs) { Dialogs() = *dialogs; });
   Dialogs().MessageBox = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) {
     boxes.append(text);
   };
@@ -47,18 +50,20 @@ TEST(VdevEndToEnd, TheWindowOpensTheVirtualDeviceAndGetsItsEchoBack) {
   const int index = window.ComboBox1->findText(vdev.Link());
   ASSERT_GE(index, 0) << "the virtual device is not in the port list";
   window.ComboBox1->setCurrentIndex(index);
-  window.btnSwitch->click();
-  ASSERT_TRUE(window.PortOpen) << boxes.join('\n').toStdString();
 
-  window.Memo2->setPlainText(QStringLiteral("hello from the window"));
-  window.btnSend->click();
-  EXPECT_TRUE(WaitFor([&] {
-    return Received(window.Memo1).contains(QStringLiteral("hello from the window"));
-  })) << window.Memo1->Text().toStdString();
-  window.btnSwitch->click();
-  EXPECT_FALSE(window.PortOpen);
+  // The second round shows that the device outlives the window closing its port.
+  for (const QString& text :
+       {QStringLiteral("hello from the window"), QStringLiteral("again after reopening")}) {
+    window.btnSwitch->click();
+    ASSERT_TRUE(window.PortOpen) << boxes.join('\n').toStdString();
+    window.Memo2->setPlainText(text);
+    window.btnSend->click();
+    EXPECT_TRUE(WaitFor([&] { return Received(window.Memo1).contains(text); }))
+        << window.Memo1->Text().toStdString();
+    window.btnSwitch->click();
+    EXPECT_FALSE(window.PortOpen);
+  }
   EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
-  Dialogs() = saved;
 }
 
 }  // namespace
