@@ -15,21 +15,38 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+// Writes the pairs of `bytes` at `out`, which has room for 3 * size - 1 characters.
+template <class Char>
+void WriteHexText(Char* out, const QByteArray& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (i > 0) {
+      *out++ = Char(static_cast<char16_t>(' '));
+    }
+    *out++ = Char(static_cast<char16_t>(kDigits[byte >> 4]));
+    *out++ = Char(static_cast<char16_t>(kDigits[byte & 0x0F]));
+  }
+}
+
 }  // namespace
 
 QByteArray BytesToHexText(const QByteArray& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   if (bytes.isEmpty()) {
     return {};
   }
-  QByteArray text(bytes.size() * 3 - 1, ' ');
-  char* out = text.data();
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    out[i * 3] = kDigits[byte >> 4];
-    out[i * 3 + 1] = kDigits[byte & 0x0F];
-  }
+  QByteArray text(bytes.size() * 3 - 1, Qt::Uninitialized);
+  WriteHexText(text.data(), bytes);
   return text;
+}
+
+void AppendHexText(QString& text, const QByteArray& bytes) {
+  if (bytes.isEmpty()) {
+    return;
+  }
+  const qsizetype at = text.size();
+  text.resize(at + bytes.size() * 3 - 1);
+  WriteHexText(text.data() + at, bytes);
 }
 
 QByteArray HexTextToBytes(const QByteArray& text) {

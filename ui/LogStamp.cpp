@@ -48,19 +48,32 @@ QChar LocaleTimeSeparator(const QLocale& locale) {
 }
 
 std::function<QDateTime()>& LogClock() {
-  static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+  // Reading the local time consults the time zone files each time; a flood stamps thousands of lines a
+  // second, so the clock reads it once a second and keeps that within the second.
+  static std::function<QDateTime()> clock = [] {
+    thread_local qint64 lastSecond = -1;
+    thread_local QDateTime last;
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (second != lastSecond) {
+      last = QDateTime::currentDateTime();
+      lastSecond = second;
+    }
+    return last;
+  };
   return clock;
 }
 
 QString LogStamp() {
-  // A flood stamps thousands of lines a second; the text changes once a second.
-  static qint64 cachedSecond = -1;
-  static QString cachedStamp;
+  thread_local qint64 cachedDay = -1;
+  thread_local int cachedSecond = -1;
+  thread_local QString cachedStamp;
   const QDateTime now = LogClock()();
-  const qint64 second = now.toSecsSinceEpoch();
-  if (second != cachedSecond || cachedStamp.isEmpty()) {
+  const qint64 day = now.date().toJulianDay();
+  const int second = now.time().msecsSinceStartOfDay() / 1000;
+  if (day != cachedDay || second != cachedSecond) {
     static const QChar separator = LocaleTimeSeparator(QLocale());
     cachedStamp = FormatLogStamp(now, separator);
+    cachedDay = day;
     cachedSecond = second;
   }
   return cachedStamp;

@@ -15,9 +15,15 @@ namespace {
 // Above this many rows an automatically cleaned area is emptied before the next block is shown.
 constexpr qint64 kAutoCleanRows = 50;
 
+// Received data allowed to wait for the window. The event loop works through everything queued before it
+// turns to timers, input and painting, so the backlog is what one turn can cost: about 1 MB is 10-20 ms
+// of work here, yet still seconds of the fastest UART.
+constexpr std::int64_t kReceiveBacklog = std::int64_t{1} << 20;
+
 }  // namespace
 
 void TFrmMain::BindReceive() {
+  Comm1->SetReceiveLimit(kReceiveBacklog);
   Comm1->OnReceiveData = Guarded([this](QObject* sender, const char* buffer, std::uint16_t length) {
     Comm1ReceiveData(sender, buffer, length);
   });

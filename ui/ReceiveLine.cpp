@@ -17,7 +17,9 @@ bool IsBlank(const QByteArray& block) {
 
 QString ReceivePayload(const QByteArray& block, bool hex) {
   if (hex) {
-    return QString::fromLatin1(BytesToHexText(block));
+    QString payload;
+    AppendHexText(payload, block);
+    return payload;
   }
   if (IsBlank(block)) {
     return QStringLiteral("00");
@@ -27,5 +29,15 @@ QString ReceivePayload(const QByteArray& block, bool hex) {
 }
 
 QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex) {
-  return stamp + QStringLiteral(" 收到】 ") + ReceivePayload(block, hex);
+  static const QString kTag = QStringLiteral(" 收到】 ");
+  QString line;
+  line.reserve(stamp.size() + kTag.size() + (hex ? block.size() * 3 : block.size()));
+  line += stamp;
+  line += kTag;
+  if (hex) {
+    AppendHexText(line, block);  // a flood's worth of pairs: no byte string in between
+  } else {
+    line += ReceivePayload(block, false);
+  }
+  return line;
 }

@@ -41,7 +41,10 @@ TReceiveMemo::TReceiveMemo(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   repaint_.setSingleShot(true);
   repaint_.setInterval(kRepaintMs);
-  connect(&repaint_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+  connect(&repaint_, &QTimer::timeout, this, [this] {
+    SyncScrollBar();
+    viewport()->update();
+  });
 }
 
 TReceiveMemo::~TReceiveMemo() = default;
@@ -67,7 +70,8 @@ void TReceiveMemo::AppendLine(const QString& line) {
   }
   AddParagraph(text + start, size - start, TBreak::EndOfLine);
   ++lineCount_;
-  UpdateScrollBar(true);
+  // The scroll bar follows at the next repaint: setting it per line would cost more than the line.
+  followEnd_ = true;
   ScheduleRepaint();
 }
 
@@ -84,8 +88,8 @@ void TReceiveMemo::AddParagraph(const QChar* text, qsizetype length, TBreak brea
                static_cast<std::uint32_t>(chunk.used),
                static_cast<std::uint32_t>(units),
                0,
-               breakAfter,
-               IsUniform(target, units)};
+               CellsFrom(target, static_cast<std::uint32_t>(units)),
+               breakAfter};
   chunk.used += units;
   p.rows = RowsOf(p);
   rowEnds_.push_back((rowEnds_.empty() ? 0 : rowEnds_.back()) + p.rows);
@@ -135,7 +139,7 @@ void TReceiveMemo::Clear() {
   lineCount_ = 0;
   cachedParagraph_ = -1;
   anchor_ = cursor_ = TPos{};
-  UpdateScrollBar(true);
+  followEnd_ = true;
   ScheduleRepaint();
 }
 
@@ -161,13 +165,18 @@ int TReceiveMemo::CharWidth(char16_t c) const {
   return width;
 }
 
-bool TReceiveMemo::IsUniform(const char16_t* text, std::size_t length) const {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (CharWidth(text[i]) != cellWidth_) {
-      return false;
+std::uint32_t TReceiveMemo::CellsFrom(const char16_t* text, std::uint32_t length) const {
+  // Printable ASCII, most of what arrives, is measured once per font.
+  const bool ascii = asciiOneCell_;
+  std::uint32_t from = length;
+  while (from > 0) {
+    const char16_t c = text[from - 1];
+    if (!(ascii && c >= 0x20 && c < 0x7F) && CharWidth(c) != cellWidth_) {
+      break;
     }
+    --from;
   }
-  return true;
+  return from;
 }
 
 int TReceiveMemo::AvailableWidth() const {
@@ -182,60 +191,61 @@ int TReceiveMemo::VisibleRowCount() const {
   return std::max(1, (viewport()->height() - kMargin) / LineHeight());
 }
 
-std::uint32_t TReceiveMemo::RowsOf(const TParagraph& p) const {
-  if (p.length == 0) {
-    return 1;
-  }
-  const int available = AvailableWidth();
-  if (p.uniform) {
-    const std::uint32_t columns = std::max(1, available / std::max(1, cellWidth_));
-    return (p.length + columns - 1) / columns;
-  }
-  const char16_t* text = ParagraphText(p);
-  std::uint32_t rows = 1;
-  int used = 0;
-  for (std::uint32_t i = 0; i < p.length; ++i) {
-    const int width = CharWidth(text[i]);
-    if (used > 0 && used + width > available) {
-      ++rows;
-      used = 0;
-    }
-    used += width;
-  }
-  return rows;
+std::uint32_t TReceiveMemo::Columns() const {
+  return static_cast<std::uint32_t>(std::max(1, AvailableWidth() / cellWidth_));
 }
 
-const std::vector<std::uint32_t>& TReceiveMemo::RowStarts(qint64 paragraph) const {
-  if (cachedParagraph_ == paragraph) {
-    return cachedRowStarts_;
-  }
-  const TParagraph& p = paragraphs_[static_cast<std::size_t>(paragraph)];
-  cachedRowStarts_.assign(1, 0);
+void TReceiveMemo::MeasureHead(const TParagraph& p, THead& head) const {
   const int available = AvailableWidth();
   const char16_t* text = ParagraphText(p);
+  head.starts.assign(1, 0);
   int used = 0;
-  for (std::uint32_t i = 0; i < p.length; ++i) {
+  for (std::uint32_t i = 0; i < p.cellsFrom; ++i) {
     const int width = CharWidth(text[i]);
     if (used > 0 && used + width > available) {
-      cachedRowStarts_.push_back(i);
+      head.starts.push_back(i);
       used = 0;
     }
     used += width;
   }
-  cachedParagraph_ = paragraph;
-  return cachedRowStarts_;
+  head.fit = used == 0 ? Columns() : static_cast<std::uint32_t>(std::max(0, (available - used) / cellWidth_));
+}
+
+std::uint32_t TReceiveMemo::RowsOf(const TParagraph& p) const {
+  MeasureHead(p, scratchHead_);
+  const auto headRows = static_cast<std::uint32_t>(scratchHead_.starts.size());
+  const std::uint32_t tail = p.length - p.cellsFrom;
+  if (tail <= scratchHead_.fit) {
+    return headRows;
+  }
+  const std::uint32_t columns = Columns();
+  return headRows + (tail - scratchHead_.fit + columns - 1) / columns;
+}
+
+const TReceiveMemo::THead& TReceiveMemo::HeadOf(qint64 paragraph) const {
+  if (cachedParagraph_ != paragraph) {
+    MeasureHead(paragraphs_[static_cast<std::size_t>(paragraph)], cachedHead_);
+    cachedParagraph_ = paragraph;
+  }
+  return cachedHead_;
 }
 
 std::pair<std::uint32_t, std::uint32_t> TReceiveMemo::RowSpan(qint64 paragraph, qint64 row) const {
   const TParagraph& p = paragraphs_[static_cast<std::size_t>(paragraph)];
-  if (p.uniform) {
-    const auto columns = static_cast<std::uint32_t>(std::max(1, AvailableWidth() / cellWidth_));
-    const std::uint32_t start = std::min<std::uint32_t>(static_cast<std::uint32_t>(row) * columns, p.length);
-    return {start, std::min<std::uint32_t>(start + columns, p.length)};
-  }
-  const auto& starts = RowStarts(paragraph);
+  const THead& head = HeadOf(paragraph);
   const auto index = static_cast<std::size_t>(row);
-  return {starts[index], index + 1 < starts.size() ? starts[index + 1] : p.length};
+  const std::size_t headRows = head.starts.size();
+  if (index + 1 < headRows) {
+    return {head.starts[index], head.starts[index + 1]};
+  }
+  const std::uint32_t tailStart = std::min(p.cellsFrom + head.fit, p.length);
+  if (index + 1 == headRows) {
+    return {head.starts[index], tailStart};
+  }
+  const std::uint32_t columns = Columns();
+  const auto start = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(tailStart + std::uint64_t{columns} * (index - headRows), p.length));
+  return {start, std::min(start + columns, p.length)};
 }
 
 void TReceiveMemo::EnsureLayout() const {
@@ -243,8 +253,14 @@ void TReceiveMemo::EnsureLayout() const {
     widths_.clear();
     cellWidth_ = std::max(1, QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')));
     fontChanged_ = false;
+    asciiOneCell_ = false;
+    bool oneCell = true;
+    for (char16_t c = 0x20; c < 0x7F; ++c) {
+      oneCell = oneCell && CharWidth(c) == cellWidth_;
+    }
+    asciiOneCell_ = oneCell;
     for (TParagraph& p : const_cast<std::deque<TParagraph>&>(paragraphs_)) {
-      p.uniform = IsUniform(ParagraphText(p), p.length);
+      p.cellsFrom = CellsFrom(ParagraphText(p), p.length);
     }
     layoutWidth_ = -1;
   }
@@ -275,6 +291,13 @@ void TReceiveMemo::UpdateScrollBar(bool toEnd) {
   }
 }
 
+void TReceiveMemo::SyncScrollBar() const {
+  if (followEnd_) {
+    followEnd_ = false;
+    const_cast<TReceiveMemo*>(this)->UpdateScrollBar(true);
+  }
+}
+
 void TReceiveMemo::ScheduleRepaint() {
   if (!repaint_.isActive()) {
     repaint_.start();
@@ -282,6 +305,7 @@ void TReceiveMemo::ScheduleRepaint() {
 }
 
 bool TReceiveMemo::AtEnd() const {
+  SyncScrollBar();
   return verticalScrollBar()->value() == verticalScrollBar()->maximum();
 }
 
@@ -305,6 +329,7 @@ QString TReceiveMemo::DisplayText(const char16_t* text, std::size_t length) {
 
 QStringList TReceiveMemo::VisibleRows() const {
   EnsureLayout();
+  SyncScrollBar();
   QStringList rows;
   if (paragraphs_.empty()) {
     return rows;
@@ -327,6 +352,7 @@ QStringList TReceiveMemo::VisibleRows() const {
 
 void TReceiveMemo::paintEvent(QPaintEvent*) {
   EnsureLayout();
+  SyncScrollBar();
   QPainter painter(viewport());
   if (paragraphs_.empty()) {
     return;
@@ -376,7 +402,7 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
 
 void TReceiveMemo::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  const bool atEnd = AtEnd();
+  const bool atEnd = followEnd_ || AtEnd();
   EnsureLayout();
   UpdateScrollBar(atEnd);
 }
@@ -385,7 +411,7 @@ void TReceiveMemo::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     fontChanged_ = true;
-    const bool atEnd = AtEnd();
+    const bool atEnd = followEnd_ || AtEnd();
     EnsureLayout();
     UpdateScrollBar(atEnd);
     viewport()->update();
@@ -398,6 +424,7 @@ void TReceiveMemo::scrollContentsBy(int, int) {
 
 TReceiveMemo::TPos TReceiveMemo::PositionAt(QPoint point) const {
   EnsureLayout();
+  SyncScrollBar();
   if (paragraphs_.empty()) {
     return {};
   }

@@ -59,8 +59,15 @@ class TReceiveMemo : public QAbstractScrollArea {
     std::uint32_t offset;
     std::uint32_t length;
     std::uint32_t rows;
+    // From here to the end every character is one cell wide, so the rows it takes follow from its length
+    // alone; only the characters before it (a line's stamp, say) are measured one by one.
+    std::uint32_t cellsFrom;
     TBreak breakAfter;
-    bool uniform;  // every character one cell wide: rows follow from the length alone
+  };
+  // How the measured head of a paragraph lies in rows at the current width.
+  struct THead {
+    std::vector<std::uint32_t> starts;  // first character of each row the head touches
+    std::uint32_t fit = 0;              // tail characters that still fit in the head's last row
   };
   struct TChunk {
     std::unique_ptr<char16_t[]> data;
@@ -77,10 +84,12 @@ class TReceiveMemo : public QAbstractScrollArea {
   void AddParagraph(const QChar* text, qsizetype length, TBreak breakAfter);
   const char16_t* ParagraphText(const TParagraph& p) const;
   int CharWidth(char16_t c) const;
-  bool IsUniform(const char16_t* text, std::size_t length) const;
+  std::uint32_t CellsFrom(const char16_t* text, std::uint32_t length) const;
+  std::uint32_t Columns() const;
+  void MeasureHead(const TParagraph& p, THead& head) const;
   std::uint32_t RowsOf(const TParagraph& p) const;
-  // Start of each row of a paragraph at the current width (cached for the last one asked for).
-  const std::vector<std::uint32_t>& RowStarts(qint64 paragraph) const;
+  // The head of a paragraph at the current width (kept for the last one asked for).
+  const THead& HeadOf(qint64 paragraph) const;
   // First and one-past-last character of a row of a paragraph.
   std::pair<std::uint32_t, std::uint32_t> RowSpan(qint64 paragraph, qint64 row) const;
   int AvailableWidth() const;
@@ -88,6 +97,8 @@ class TReceiveMemo : public QAbstractScrollArea {
   int VisibleRowCount() const;
   void EnsureLayout() const;
   void UpdateScrollBar(bool toEnd);
+  // Brings the scroll bar to the last line if lines arrived since it was last set.
+  void SyncScrollBar() const;
   void ScheduleRepaint();
   qint64 ParagraphAtRow(qint64 row) const;
   qint64 FirstRowOf(qint64 paragraph) const;
@@ -104,9 +115,12 @@ class TReceiveMemo : public QAbstractScrollArea {
   mutable int layoutWidth_ = -1;
   mutable bool fontChanged_ = true;
   mutable int cellWidth_ = 1;
+  mutable bool asciiOneCell_ = false;
+  mutable bool followEnd_ = false;
   mutable std::vector<std::uint16_t> widths_;  // per UTF-16 unit; 0xFFFF unknown
   mutable qint64 cachedParagraph_ = -1;
-  mutable std::vector<std::uint32_t> cachedRowStarts_;
+  mutable THead cachedHead_;
+  mutable THead scratchHead_;
 
   TPos anchor_;
   TPos cursor_;

@@ -45,6 +45,9 @@ TEST(BytesToHexText, PairsJoinedBySingleSpaces) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BytesToHexText(c.bytes), QByteArray(c.text));
+    QString appended = QStringLiteral("x");
+    AppendHexText(appended, c.bytes);
+    EXPECT_EQ(appended, QStringLiteral("x") + QLatin1String(c.text));
   }
 }
 
