@@ -24,6 +24,7 @@ struct TFloodFigures {
   double seconds = 0;
   double cpu = 0;
   qint64 stallMs = 0;
+  qint64 stallBusyMs = 0;
   qint64 sent = -1;
   qint64 counted = 0;
   double idleMb = 0;  // resident with the port open, before the first byte
@@ -85,6 +86,7 @@ TFloodFigures Flood(TFrmMain& window, qint64 bytes, bool binary, bool hex, bool 
   stalls.Stop();
   backlog.stop();
   f.stallMs = stalls.WorstMs();
+  f.stallBusyMs = stalls.WorstBusyMs();
   f.peakMb = PeakResidentMb();
   f.endMb = ResidentMb();
   WaitFor([&] { return SentBytes(vdev) >= 0; }, 10000);
@@ -115,7 +117,9 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean) {
   PrintRow(name, "MB/s taken in", Figure("%.1f", rate), autoClean ? ">= 20" : "",
            autoClean ? rate >= 20 : -1);
   PrintRow(name, "CPU s per MB", Figure("%.4f", f.cpu / mb));
-  PrintRow(name, "longest UI stall", Figure("%.0f ms", static_cast<double>(f.stallMs)),
+  PrintRow(name, "longest UI stall",
+           Figure("%lld ms (UI busy %lld)", static_cast<long long>(f.stallMs),
+                  static_cast<long long>(f.stallBusyMs)),
            autoClean ? "<= 50 ms" : "", autoClean ? f.stallMs <= 50 : -1);
   PrintRow(name, "peak / idle resident", Figure("%.0f MB / %.0f MB", f.peakMb, f.idleMb));
   PrintRow(name, "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
@@ -137,8 +141,10 @@ void RunSoak(TFrmMain& window, qint64 megabytes) {
            f.peakMb - f.idleMb <= 20);
   PrintRow(name, "resident at the end above idle", Figure("%+.1f MB", f.endMb - f.idleMb), "<= 20 MB",
            f.endMb - f.idleMb <= 20);
-  PrintRow(name, "longest UI stall", Figure("%.0f ms", static_cast<double>(f.stallMs)), "<= 50 ms",
-           f.stallMs <= 50);
+  PrintRow(name, "longest UI stall",
+           Figure("%lld ms (UI busy %lld)", static_cast<long long>(f.stallMs),
+                  static_cast<long long>(f.stallBusyMs)),
+           "<= 50 ms", f.stallMs <= 50);
   PrintRow(name, "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
   const bool counted = f.ran && f.counted == megabytes * 1024 * 1024 && f.sent == f.counted;
   PrintRow(name, "RxCount = bytes sent", QByteArray::number(f.counted), "equal", counted);

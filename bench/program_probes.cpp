@@ -1,6 +1,7 @@
 #include "program_probes.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -20,6 +21,12 @@ double StatusMb(const char* key) {
     }
   }
   return 0;
+}
+
+qint64 ThreadCpuNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 }  // namespace
@@ -50,12 +57,21 @@ double CpuSeconds() {
 TStallMeter::TStallMeter() {
   timer_.setInterval(kPeriodMs);
   timer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&timer_, &QTimer::timeout,
-                   [this] { worst_ = std::max(worst_, clock_.restart() - kPeriodMs); });
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    const qint64 late = clock_.restart() - kPeriodMs;
+    const qint64 cpuNs = ThreadCpuNs();
+    if (late > worst_) {
+      worst_ = late;
+      worstBusy_ = (cpuNs - threadCpuNs_) / 1000000;
+    }
+    threadCpuNs_ = cpuNs;
+  });
 }
 
 void TStallMeter::Start() {
   worst_ = 0;
+  worstBusy_ = 0;
+  threadCpuNs_ = ThreadCpuNs();
   clock_.start();
   timer_.start();
 }

@@ -21,8 +21,10 @@ class TStallMeter {
  public:
   TStallMeter();
   void Start();
-  // The worst lateness since Start, in ms.
+  // The worst lateness since Start, in ms, and how much of that interval the UI thread spent on the CPU:
+  // the rest it waited for a core (the machine's other work), not for the program.
   qint64 WorstMs() const { return worst_; }
+  qint64 WorstBusyMs() const { return worstBusy_; }
   void Stop() { timer_.stop(); }
 
  private:
@@ -30,6 +32,8 @@ class TStallMeter {
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 worst_ = 0;
+  qint64 worstBusy_ = 0;
+  qint64 threadCpuNs_ = 0;
 };
 
 // printf into a QByteArray.
