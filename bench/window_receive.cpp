@@ -153,7 +153,9 @@ struct TResult {
   double residentMb = 0;
 };
 
-TResult Flood(TFrmMain& window, const QByteArray& load, bool hex, bool autoClean) {
+// Writes `size` bytes: `pattern` over and over, so that the benchmark's own memory stays small beside the
+// window's.
+TResult Flood(TFrmMain& window, const QByteArray& pattern, qint64 size, bool hex, bool autoClean) {
   TPty pty;
   window.Memo1->Clear();
   window.Button5->click();
@@ -180,15 +182,17 @@ TResult Flood(TFrmMain& window, const QByteArray& load, bool hex, bool autoClean
   std::atomic<bool> written{false};
   std::thread feeder([&] {
     constexpr qsizetype kPiece = 64 * 1024;
-    for (qsizetype at = 0; at < load.size(); at += kPiece) {
-      if (!pty.Write(load.mid(at, kPiece))) {
+    for (qint64 at = 0, length = 0; at < size; at += length) {
+      const qsizetype offset = static_cast<qsizetype>(at % pattern.size());
+      length = std::min<qint64>({kPiece, pattern.size() - offset, size - at});
+      if (!pty.Write(QByteArray::fromRawData(pattern.constData() + offset, length))) {
         std::fprintf(stderr, "write failed\n");
         break;
       }
     }
     written = true;
   });
-  const bool done = RunUntil([&] { return window.RxCount >= load.size(); }, 600000);
+  const bool done = RunUntil([&] { return window.RxCount >= size; }, 600000);
   result.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   result.cpu = CpuSeconds() - cpuBefore;
   result.stallMs = stalls.Stop();
@@ -196,7 +200,7 @@ TResult Flood(TFrmMain& window, const QByteArray& load, bool hex, bool autoClean
   feeder.join();
   if (!done) {
     std::fprintf(stderr, "timed out with %lld of %lld bytes\n", static_cast<long long>(window.RxCount),
-                 static_cast<long long>(load.size()));
+                 static_cast<long long>(size));
   }
   // Anything late would still be counted: let the queue drain before the final figure.
   RunUntil([] { return false; }, 200);
@@ -235,13 +239,16 @@ double HandlerMbPerSecond(TFrmMain& window, const QByteArray& load, bool hex) {
   window.cbRecHex->setChecked(hex);
   window.cbAutoClean->setChecked(true);
   const double start = ThreadCpuSeconds();
-  for (qsizetype at = 0; at + 2048 <= load.size(); at += 2048) {
-    window.Comm1->OnReceiveData(window.Comm1, load.constData() + at, 2048);
-    if ((at / 2048) % 64 == 0) {
-      QCoreApplication::processEvents();
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    for (qsizetype at = 0; at + 2048 <= load.size(); at += 2048) {
+      window.Comm1->OnReceiveData(window.Comm1, load.constData() + at, 2048);
+      if ((at / 2048) % 64 == 0) {
+        QCoreApplication::processEvents();
+      }
     }
   }
-  return static_cast<double>(load.size()) / (1024.0 * 1024.0) / (ThreadCpuSeconds() - start);
+  return kRounds * static_cast<double>(load.size()) / (1024.0 * 1024.0) / (ThreadCpuSeconds() - start);
 }
 
 qint64 Option(const QStringList& arguments, const QString& name, qint64 fallback) {
@@ -269,11 +276,10 @@ int main(int argc, char** argv) {
   }
   window.show();
   RunUntil([&] { return window.isVisible(); }, 5000);
-  const double idleMb = ResidentMb();
 
+  const QByteArray text = TextLoad(4 * 1024 * 1024);
+  const QByteArray binary = BinaryLoad(4 * 1024 * 1024);
   {
-    const QByteArray text = TextLoad(20 * 1024 * 1024);
-    const QByteArray binary = BinaryLoad(20 * 1024 * 1024);
     std::printf(
         "receive handler alone, automatic clearing on: text %.1f MB/s, hex %.1f MB/s (per UI-thread CPU "
         "second)\n",
@@ -301,8 +307,7 @@ int main(int argc, char** argv) {
       continue;
     }
     const qsizetype size = s.mb * 1024 * 1024;
-    const QByteArray load = s.hex ? BinaryLoad(size) : TextLoad(size);
-    const TResult r = Flood(window, load, s.hex, s.autoClean);
+    const TResult r = Flood(window, s.hex ? binary : text, size, s.hex, s.autoClean);
     const double mb = static_cast<double>(size) / (1024.0 * 1024.0);
     const bool counted = r.counted == size;
     allCounted = allCounted && counted;
@@ -315,11 +320,13 @@ int main(int argc, char** argv) {
   }
 
   if (soakMegabytes > 0) {
+    window.Memo1->Clear();
+    RunUntil([] { return false; }, 500);
+    const double idleMb = ResidentMb();
     // Memory across a long run with automatic clearing on: resident size against the idle figure.
-    const QByteArray load = TextLoad(64 * 1024 * 1024);
     double peak = 0;
     for (qint64 done = 0; done < soakMegabytes; done += 64) {
-      Flood(window, load, (done / 64) % 2 == 1, true);
+      Flood(window, (done / 64) % 2 == 1 ? binary : text, 64 * 1024 * 1024, (done / 64) % 2 == 1, true);
       peak = std::max(peak, ResidentMb());
     }
     std::printf("soak: %lld MB with automatic clearing, idle %.0f MB, peak %.0f MB (+%.0f)\n",
