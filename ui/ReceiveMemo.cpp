@@ -79,7 +79,7 @@ void TReceiveMemo::AddParagraph(const QChar* text, qsizetype length, TBreak brea
   const auto units = static_cast<std::size_t>(length);
   if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < units) {
     const std::size_t capacity = std::max(units, kChunkUnits);
-    chunks_.push_back({std::make_unique<char16_t[]>(capacity), capacity, 0});
+    chunks_.push_back({std::make_unique_for_overwrite<char16_t[]>(capacity), capacity, 0});
   }
   TChunk& chunk = chunks_.back();
   char16_t* target = chunk.data.get() + chunk.used;

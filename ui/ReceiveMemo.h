@@ -1,8 +1,8 @@
 #pragma once
 // The receive area: a read-only view of appended lines that wraps them at its width. Appending a line
 // and counting the rows shown cost the same however much the area holds: the text sits in large shared
-// buffers, rows are counted per line when it arrives (arithmetically when every character has the same
-// width) and only the rows in sight are laid out and painted.
+// buffers, rows are counted per line when it arrives (the run of one-cell characters that ends a line,
+// which is nearly all of it, by arithmetic) and only the rows in sight are laid out and painted.
 
 #include <QAbstractScrollArea>
 #include <QString>
