@@ -14,7 +14,7 @@ class FloodDisplay : public TerminalTest {};
 QByteArray Load(qsizetype size) {
   QByteArray load;
   load.reserve(size + 64);
-  for (int i = 0; load.size() < size; ++i) {
+  for (qint64 i = 0; load.size() < size; ++i) {
     load += "I (" + QByteArray::number(i) + ") sensor: adc=" + QByteArray::number(i * 7919 % 4096) + "\r\n";
   }
   load.resize(size);
