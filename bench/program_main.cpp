@@ -1,8 +1,8 @@
 // The whole program under load: the real TFrmMain on the offscreen platform, its port opened with
-// btnSwitch, fed by tavrel-vdev. Prints rows of one results table; bench/run runs each part in a fresh
+// btnSwitch, fed by tavrel-vdev. Prints rows of one results table; bench/run runs each scenario in a fresh
 // process so that memory figures do not carry over.
 //
-//   tavrel-bench-program [--header] PART [--size N] [--receive-limit-kb N]
+//   tavrel-bench-program [--header] SCENARIO [--size N] [--receive-limit-kb N]
 //     flood-text, flood-hex   a flood of N MB with auto-clean on (default 200)
 //     flood-*-keep            the same with auto-clean off
 //     soak                    N MB with auto-clean on (default 1024)
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   };
   const qint64 size = option(QStringLiteral("--size"));
   const qint64 receiveLimitKb = option(QStringLiteral("--receive-limit-kb"));
-  const QString part = arguments.value(0);
+  const QString scenario = arguments.value(0);
   Dialogs().MessageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString& text) {
     std::fprintf(stderr, "message box: %s\n", qPrintable(text));
   };
@@ -48,19 +48,19 @@ int main(int argc, char** argv) {
     window.Comm1->SetReceiveLimit(receiveLimitKb * 1024);
   }
 
-  if (part.startsWith(QStringLiteral("flood-"))) {
-    RunFlood(window, size > 0 ? size : 200, part.contains(QStringLiteral("hex")),
-             !part.endsWith(QStringLiteral("-keep")));
-  } else if (part == QStringLiteral("soak")) {
+  if (scenario.startsWith(QStringLiteral("flood-"))) {
+    RunFlood(window, size > 0 ? size : 200, scenario.contains(QStringLiteral("hex")),
+             !scenario.endsWith(QStringLiteral("-keep")));
+  } else if (scenario == QStringLiteral("soak")) {
     RunSoak(window, size > 0 ? size : 1024);
-  } else if (part == QStringLiteral("append")) {
+  } else if (scenario == QStringLiteral("append")) {
     RunAppend(window, size > 0 ? size : 1000000);
-  } else if (part == QStringLiteral("send")) {
+  } else if (scenario == QStringLiteral("send")) {
     RunSend(window, size > 0 ? size : 1);
-  } else if (part == QStringLiteral("load")) {
+  } else if (scenario == QStringLiteral("load")) {
     RunLoad(window, size > 0 ? size : 100);
-  } else if (!part.isEmpty()) {
-    std::fprintf(stderr, "unknown part: %s\n", qPrintable(part));
+  } else if (!scenario.isEmpty()) {
+    std::fprintf(stderr, "unknown scenario: %s\n", qPrintable(scenario));
     return 2;
   }
   return 0;
