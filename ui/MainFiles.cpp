@@ -60,8 +60,11 @@ void TFrmMain::LoadSendFile(const QString& name) {
     FileError(QStringLiteral("Cannot read file \"%1\". %2"), name, file);
   }
   const QString text = SendFileText(bytes);
+  // A file of many megabytes takes the send box seconds to lay out: show that the window is busy.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   Memo2->clear();
   Memo2->setPlainText(text);
+  QApplication::restoreOverrideCursor();
 }
 
 void TFrmMain::Button8Click() {

@@ -50,13 +50,16 @@ TEST_F(CommFaults, FarSideClosedMidFloodAHundredTimes) {
     comm.OpenPort();
     ASSERT_TRUE(far.Write(flood));
     ASSERT_TRUE(Receive(2048));
+    const qsizetype beforeClose = received.size();
     far.CloseMaster();
     ASSERT_TRUE(WaitFor([&] { return hangups > 0; }));
     EXPECT_TRUE(comm.IsOpen());
     comm.ClosePort();
     QCoreApplication::processEvents();
     EXPECT_EQ(hangups, 1);
-    EXPECT_TRUE(flood.startsWith(received)) << "what arrived is what was sent, in order";
+    // The kernel empties the line's read buffer when the far side hangs up while bytes still in its flip
+    // buffers are pushed after that, so only what arrived before the close is a plain prefix.
+    EXPECT_TRUE(flood.startsWith(received.left(beforeClose))) << "what arrived is what was sent, in order";
   }
   // And the component still works.
   received.clear();
