@@ -200,24 +200,11 @@ bool TReadThread::ArmCommEvent() {
   while (CloseEvent->IsClear()) {
     std::uint32_t mask = 0;
     const TIoResult r = PortHandle->StartEventWait(mask);
-    switch (r.Status) {
-      case TCommStatus::Ok:
-        if (!HandleCommEvent(mask)) {
-          return false;
-        }
-        continue;
-      case TCommStatus::WouldBlock:
-        eventPending_ = true;
-        return true;
-      case TCommStatus::Unsupported:
-        // No modem status on this device: the wait never completes.
-        eventPending_ = false;
-        return true;
-      case TCommStatus::InvalidHandle:
-        return false;
-      default:
-        PostHangupRequest();
-        return false;
+    if (r.Status != TCommStatus::Ok) {
+      return EventWaitOpen(r.Status);
+    }
+    if (!HandleCommEvent(mask)) {
+      return false;
     }
   }
   return false;
@@ -226,13 +213,20 @@ bool TReadThread::ArmCommEvent() {
 bool TReadThread::CheckCommEvent() {
   std::uint32_t mask = 0;
   const TIoResult r = PortHandle->CheckEventWait(mask);
-  switch (r.Status) {
-    case TCommStatus::Ok:
-      eventPending_ = false;
-      return HandleCommEvent(mask) && ArmCommEvent();
+  if (r.Status != TCommStatus::Ok) {
+    return EventWaitOpen(r.Status);
+  }
+  eventPending_ = false;
+  return HandleCommEvent(mask) && ArmCommEvent();
+}
+
+bool TReadThread::EventWaitOpen(TCommStatus status) {
+  switch (status) {
     case TCommStatus::WouldBlock:
+      eventPending_ = true;
       return true;
     case TCommStatus::Unsupported:
+      // No modem status on this device: the wait never completes.
       eventPending_ = false;
       return true;
     case TCommStatus::InvalidHandle:

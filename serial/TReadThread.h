@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "CommCodes.h"
+#include "CommDevice.h"
 
-class TCommDevice;
 class TCommNotifier;
 class TEvent;
 class TReceiveBudget;
@@ -58,6 +58,8 @@ class TReadThread final : public QThread {
   bool DeliverBlock(const char* bytes, std::size_t count);
   bool ArmCommEvent();
   bool CheckCommEvent();
+  // An event wait that did not complete: still armed, never completing, or ended (false).
+  bool EventWaitOpen(TCommStatus status);
   bool HandleCommEvent(std::uint32_t mask);
   void PostHangupRequest();
 
