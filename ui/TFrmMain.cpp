@@ -6,12 +6,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <initializer_list>
@@ -125,6 +127,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindSend();
   BindFiles();
   BindAbout();
+  BindHelp();
   FormCreate();
 }
 
@@ -141,6 +144,7 @@ void TFrmMain::CreateControls() {
   Comm1->setObjectName(QStringLiteral("Comm1"));
 
   setObjectName(QStringLiteral("FrmMain"));
+  CreateBars();
   setWindowTitle(QStringLiteral("Tavrel串口软件"));
   QFont windowFont = font();
   windowFont.setPixelSize(11);
@@ -257,7 +261,7 @@ void TFrmMain::CreateControls() {
   btnSwitch->setFocus();
 
   move(274, 140);
-  resize(kClientWidth, kDesignClientHeight);
+  resize(QSize(kClientWidth, kDesignClientHeight) + BarsSize());
   AlignControls();
 }
 
@@ -266,15 +270,18 @@ void TFrmMain::resizeEvent(QResizeEvent* event) {
   AlignControls();
 }
 
-// Panel2 keeps the bottom 101 px and Panel1 takes the rest; inside each, the left panel keeps its width
-// and the right one fills what is left, one pixel of bevel all round. Memo2 is anchored left, top and
-// right, its right edge 3 px beyond Panel5's.
+// Inside the client area, Panel2 keeps the bottom 101 px and Panel1 takes the rest; inside each, the left
+// panel keeps its width and the right one fills what is left, one pixel of bevel all round. Memo2 is anchored
+// left, top and right, its right edge 3 px beyond Panel5's.
 void TFrmMain::AlignControls() {
-  const int clientWidth = width();
-  const int topHeight = std::max(0, height() - kBottomHeight);
+  const QRect client = ClientRect();
+  MenuBar->setGeometry(0, 0, width(), MenuBar->height());
+  StatusBar->setGeometry(0, client.bottom() + 1, width(), StatusBar->height());
+  const int clientWidth = client.width();
+  const int topHeight = std::max(0, client.height() - kBottomHeight);
   const int rightWidth = std::max(0, clientWidth - kLeftWidth - 2);
-  Panel1->setGeometry(0, 0, clientWidth, topHeight);
-  Panel2->setGeometry(0, topHeight, clientWidth, kBottomHeight);
+  Panel1->setGeometry(client.left(), client.top(), clientWidth, topHeight);
+  Panel2->setGeometry(client.left(), client.top() + topHeight, clientWidth, kBottomHeight);
   Panel3->setGeometry(1, 1, kLeftWidth, std::max(0, topHeight - 2));
   Memo1->setGeometry(1 + kLeftWidth, 1, rightWidth, std::max(0, topHeight - 2));
   Panel6->setGeometry(1, 1, kLeftWidth, kBottomHeight - 2);
@@ -283,7 +290,7 @@ void TFrmMain::AlignControls() {
 }
 
 void TFrmMain::FormCreate() {
-  setMinimumSize(kMinClientWidth, kMinClientHeight);
+  setMinimumSize(QSize(kMinClientWidth, kMinClientHeight) + BarsSize());
   DisplayOn = true;
   RxCount = 0;
   TxCount = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: controls, state and handlers. Layout and start-up live in TFrmMain.cpp, each group of
-// handlers in a file of its own (MainPortSwitch, MainReceive, MainSend, MainFiles, MainAbout).
+// handlers in a file of its own (MainPortSwitch, MainReceive, MainSend, MainFiles, MainAbout), the bars
+// around the body in MainBars.
 
 #include <QWidget>
 #include <cstdint>
@@ -11,9 +12,12 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QStatusBar;
 class QTimer;
 class TComm;
 class TReceiveMemo;
@@ -85,8 +89,22 @@ class TFrmMain : public QWidget {
   QTimer* Timer1 = nullptr;
   TComm* Comm1 = nullptr;
 
+  // Around the body: the menus above and the status bar below, where every function beyond the body's
+  // own controls lives (MainBars.cpp).
+  QMenuBar* MenuBar = nullptr;
+  QMenu* MenuSettings = nullptr;
+  QMenu* MenuSend = nullptr;
+  QMenu* MenuTools = nullptr;
+  QMenu* MenuHelp = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  // The body's area between the bars; its controls are placed relative to its top-left corner.
+  QRect ClientRect() const;
+  // What the bars add to the body's size.
+  QSize BarsSize() const;
+
  private:
   void CreateControls();
+  void CreateBars();
   void FormCreate();
   void showEvent(QShowEvent* event) override;
   void FormShow();
@@ -115,6 +133,7 @@ class TFrmMain : public QWidget {
   void BindSend();
   void BindFiles();
   void BindAbout();
+  void BindHelp();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

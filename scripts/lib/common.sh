@@ -30,6 +30,12 @@ ensure_packages() {
 build_tree() {
   local dir=$1
   shift
-  cmake -S "$TAVREL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  # ccache, where installed, makes rebuilds of several checkouts of the tree cheap.
+  local launcher=()
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TAVREL_ROOT}"
+  fi
+  cmake -S "$TAVREL_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }

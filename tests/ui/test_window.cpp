@@ -10,9 +10,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -127,10 +129,13 @@ TEST_F(WindowTest, EveryControlInPlaceWithItsText) {
       continue;
     }
     EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent)) << c.name;
+    // The window's own children stand in the client area between the menu and the status bar.
+    const QPoint origin = widget->parentWidget() == window.get() ? window->ClientRect().topLeft() : QPoint();
+    const QRect geometry = widget->geometry().translated(-origin);
     if (c.geometry.isEmpty()) {
-      EXPECT_EQ(widget->pos(), c.geometry.topLeft()) << c.name;
+      EXPECT_EQ(geometry.topLeft(), c.geometry.topLeft()) << c.name;
     } else {
-      EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+      EXPECT_EQ(geometry, c.geometry) << c.name;
     }
     if (c.text != nullptr) {
       EXPECT_EQ(TextOf(widget), QString::fromUtf8(c.text)) << c.name;
@@ -141,11 +146,21 @@ TEST_F(WindowTest, EveryControlInPlaceWithItsText) {
   EXPECT_EQ(window->pos(), QPoint(274, 140));
 }
 
+// The client area opens at 761 x 406 and cannot shrink below 611 x 406; the bars add exactly their
+// heights, above and below it.
 TEST_F(WindowTest, SizeOpensAtMinimumHeightAndCannotShrink) {
-  EXPECT_EQ(window->size(), QSize(761, 406));
-  EXPECT_EQ(window->minimumSize(), QSize(611, 406));
+  const int bars = window->MenuBar->height() + window->StatusBar->height();
+  EXPECT_GT(window->MenuBar->height(), 0);
+  EXPECT_GT(window->StatusBar->height(), 0);
+  EXPECT_EQ(window->BarsSize(), QSize(0, bars));
+  EXPECT_EQ(window->size(), QSize(761, 406 + bars));
+  EXPECT_EQ(window->ClientRect(), QRect(0, window->MenuBar->height(), 761, 406));
+  EXPECT_EQ(window->minimumSize(), QSize(611, 406 + bars));
   window->resize(100, 100);
-  EXPECT_EQ(window->size(), QSize(611, 406));
+  EXPECT_EQ(window->size(), QSize(611, 406 + bars));
+  EXPECT_EQ(window->MenuBar->geometry(), QRect(0, 0, 611, window->MenuBar->height()));
+  EXPECT_EQ(window->StatusBar->geometry(),
+            QRect(0, window->MenuBar->height() + 406, 611, window->StatusBar->height()));
 }
 
 // Panel2 keeps its height at the bottom, Panel1 and Memo1 take the rest, Memo2 grows with the width
@@ -160,10 +175,12 @@ TEST_F(WindowTest, PanelsFollowTheWindowSize) {
       {{1200, 700}, {313, 1, 886, 597}, {0, 599, 1200, 101}, {313, 1, 886, 99}, {9, 19, 880, 48}},
   };
   for (const Case& c : cases) {
-    window->resize(c.client);
+    window->resize(c.client + window->BarsSize());
+    ASSERT_EQ(window->ClientRect().size(), c.client);
     EXPECT_EQ(window->Memo1->geometry(), c.memo1) << c.client.width();
     EXPECT_EQ(window->Panel3->height(), c.memo1.height()) << c.client.width();
-    EXPECT_EQ(window->Panel2->geometry(), c.panel2) << c.client.width();
+    EXPECT_EQ(window->Panel2->geometry().translated(-window->ClientRect().topLeft()), c.panel2)
+        << c.client.width();
     EXPECT_EQ(window->Panel5->geometry(), c.panel5) << c.client.width();
     EXPECT_EQ(window->Memo2->geometry(), c.memo2) << c.client.width();
     EXPECT_EQ(window->Memo2->geometry().right() - window->Panel5->width(), 2)

@@ -1,0 +1,17 @@
+#pragma once
+// Choices made in the menus and the status bar, kept across runs in the user's configuration folder
+// ($XDG_CONFIG_HOME/tavrel/tavrel.conf). The main window's own controls are never kept: they start the
+// same way every time.
+
+#include <QString>
+#include <QVariant>
+
+// The stored value of key, or fallback when there is none or it cannot be read as fallback's type.
+QVariant Remembered(const QString& key, const QVariant& fallback);
+void Remember(const QString& key, const QVariant& value);
+
+template <class T>
+T Remembered(const QString& key, const T& fallback) {
+  const QVariant value = Remembered(key, QVariant::fromValue(fallback));
+  return value.value<T>();
+}
