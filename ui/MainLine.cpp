@@ -34,10 +34,7 @@ void TFrmMain::BindLine() {
     if (sendDataEmpty) {
       sendDataEmpty(sender);
     }
-    // A notification posted before the queue filled up says nothing about it now.
-    if (Comm1->WriteRequestsWaiting() == 0) {
-      SendHold->Release();
-    }
+    Guarded([this] { SendQueueRanDry(); })();
   };
 
   // Every opening takes the flow choice and the lines' levels chosen for opening.
@@ -66,6 +63,19 @@ void TFrmMain::Comm1ModemStateChange(QObject*, std::uint32_t ModemEvent) {
   ModemLines->ModemChanged(ModemEvent);
 }
 
-void TFrmMain::OutputRefused() {
-  SendHold->Hold(HoldReason(FlowControl->Choice(), ModemLines->HasLines(), ModemLines->Lines()));
+void TFrmMain::SendQueueRanDry() {
+  // A notification posted before the queue filled up says nothing about it now.
+  if (Comm1->WriteRequestsWaiting() != 0) {
+    return;
+  }
+  const QByteArray rest = SendHold->TakeRest();
+  SendHold->Release();
+  if (!rest.isEmpty() && PortOpen) {
+    SendText(rest);
+  }
+}
+
+void TFrmMain::OutputRefused(QByteArray rest) {
+  SendHold->Hold(HoldReason(FlowControl->Choice(), ModemLines->HasLines(), ModemLines->Lines()),
+                 std::move(rest));
 }

@@ -43,6 +43,11 @@ void TFrmMain::btnSendClick() {
 }
 
 bool TFrmMain::SendText(const QByteArray& bytes) {
+  // Nothing overtakes the rest of a text that is still waiting for room.
+  if (SendHold->HasRest()) {
+    OutputRefused({});
+    return false;
+  }
   // A text longer than one request goes out whole, as consecutive requests in order.
   qint64 queued = 0;
   while (queued < bytes.size()) {
@@ -57,11 +62,11 @@ bool TFrmMain::SendText(const QByteArray& bytes) {
     ShowTxCount();
   }
   // An open port refuses a request only when its write queue is full. A text refused part way counts as
-  // sent: what was taken goes out and is counted.
+  // sent: what was taken is counted, and the rest follows as the queue runs dry.
   if (queued == bytes.size() || !Comm1->IsOpen()) {
     return true;
   }
-  OutputRefused();
+  OutputRefused(queued > 0 ? bytes.mid(queued) : QByteArray());
   return queued > 0;
 }
 

@@ -157,7 +157,9 @@ class TFrmMain : public QWidget {
   void BindHelp();
   void BindLine();
   void Comm1ModemStateChange(QObject* Sender, std::uint32_t ModemEvent);
-  void OutputRefused();
+  // Comm1 refused a send; `rest` is the part of a text that found no room.
+  void OutputRefused(QByteArray rest);
+  void SendQueueRanDry();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

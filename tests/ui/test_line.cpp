@@ -19,6 +19,7 @@
 #include "ModemLines.h"
 #include "Preferences.h"
 #include "SendHold.h"
+#include "SendText.h"
 #include "StatusItem.h"
 #include "TComm.h"
 #include "TerminalFixture.h"
@@ -229,6 +230,43 @@ TEST_F(HeldOutput, TimedSendingSkipsTicksWhileHeld) {
       },
       60000));
   window->cbAutoSend->setChecked(false);
+}
+
+TEST_F(HeldOutput, ATextLargerThanTheQueueGoesOutWholeAsRoomFrees) {
+  window->CheckBox1->setChecked(true);
+  QString text;
+  const QString line = QString(79, u't') + u'\n';
+  while (text.size() < (10 << 20)) {
+    text += line;
+  }
+  window->Memo2->setPlainText(text);
+  const QByteArray expected = TextToSendBytes(window->Memo2->toPlainText());
+  window->btnSend->click();
+  ASSERT_TRUE(window->SendHold->Held());
+  EXPECT_LT(window->TxCount, expected.size());
+  EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("还剩")));
+  // Nothing overtakes the rest: a send meanwhile is refused, counted and echoed nowhere.
+  const qint64 tx = window->TxCount;
+  window->Memo2->setPlainText(QStringLiteral("zz"));
+  window->btnSend->click();
+  EXPECT_EQ(window->TxCount, tx);
+
+  // The far end reads; the rest follows as the queue runs dry.
+  QByteArray arrived;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        // Everything the terminal holds now, then the event loop runs again.
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(pty.Master(), buffer, sizeof buffer)) > 0) {
+          arrived.append(buffer, n);
+        }
+        return arrived.size() >= expected.size();
+      },
+      60000));
+  EXPECT_TRUE(arrived == expected);
+  EXPECT_EQ(window->TxCount, expected.size());
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Held(); }, 10000));
 }
 
 // Modem lines, errors and break on the fake device, whose lines the test plays.
