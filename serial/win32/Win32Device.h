@@ -35,6 +35,11 @@ class TWin32Device final : public TCommDevice {
   TIoResult StartEventWait(std::uint32_t& events) override;
   TIoResult CheckEventWait(std::uint32_t& events) override;
   TIoResult ClearErrors(std::uint32_t& errors) override;
+  // Modem lines and break: Win32Lines.cpp.
+  TIoResult SetDtr(bool on) override;
+  TIoResult SetRts(bool on) override;
+  TIoResult ModemStatus(std::uint32_t& lines) override;
+  TIoResult SetBreak(bool on) override;
 
  private:
   // An overlapped operation with its event; Pending while the system owns the record and its buffer.

@@ -232,7 +232,24 @@ TEST_F(WinePort, FarSideClosingIsAHangUp) {
   EXPECT_EQ(r.Status, TCommStatus::Gone) << "error " << r.Error;
 }
 
-TEST_F(WinePort, LineEventsAndModemLines) {
+TEST_F(WinePort, ModemLinesAndBreak) {
+  std::uint32_t lines = 0;
+  const TIoResult results[] = {device_->SetDtr(true), device_->SetRts(false), device_->ModemStatus(lines),
+                               device_->SetBreak(true), device_->SetBreak(false)};
+  if (RunningUnderWine() && results[2].Status == TCommStatus::Unsupported) {
+    // Error 50 must read as "no modem lines", which the component shows as such.
+    for (const TIoResult& r : results) {
+      EXPECT_TRUE(r.Status == TCommStatus::Unsupported || r.Status == TCommStatus::Ok) << r.Error;
+    }
+    GTEST_SKIP() << "Wine has no modem lines on a pseudo-terminal (error 50); the fake device covers them in "
+                    "the Linux tests";
+  }
+  for (const TIoResult& r : results) {
+    EXPECT_EQ(r.Status, TCommStatus::Ok) << r.Error;
+  }
+}
+
+TEST_F(WinePort, LineEvents) {
   const TIoResult mask = device_->SetEventMask(ReaderEventMask);
   std::uint32_t events = 0;
   const TIoResult wait = device_->StartEventWait(events);
@@ -240,8 +257,8 @@ TEST_F(WinePort, LineEventsAndModemLines) {
     // The reader takes Unsupported as "no line events"; anything else would end it.
     EXPECT_TRUE(mask.Status == TCommStatus::Unsupported || wait.Status == TCommStatus::Unsupported)
         << static_cast<int>(mask.Status) << " " << static_cast<int>(wait.Status);
-    GTEST_SKIP() << "Wine reports no line events or modem lines on a pseudo-terminal (error 50); the fake "
-                    "device covers them in the Linux tests";
+    GTEST_SKIP() << "Wine reports no line events on a pseudo-terminal (error 50); the fake device covers "
+                    "them in the Linux tests";
   }
   EXPECT_EQ(mask.Status, TCommStatus::Ok);
   EXPECT_EQ(wait.Status, TCommStatus::WouldBlock);
