@@ -138,6 +138,21 @@ TEST_F(WinePort, DataBitsAndParityReachTheLine) {
   EXPECT_EQ(dcb.Parity, 2);
 }
 
+TEST_F(WinePort, ReadTimeoutsStayWithTheReaderWriteTimeoutsReachTheDriver) {
+  const TCommTimeouts asked{100, 2, 300, 5, 50};
+  ASSERT_TRUE(device_->SetTimeouts(asked));
+  EXPECT_EQ(device_->Timeouts(), asked);
+  COMMTIMEOUTS t{};
+  ASSERT_TRUE(::GetCommTimeouts(Win32().Handle(), &t));
+  // The device's own reads end right after a burst; the reader times its blocks itself.
+  EXPECT_EQ(t.ReadTotalTimeoutMultiplier, 0u);
+  EXPECT_EQ(t.ReadTotalTimeoutConstant, 0u);
+  EXPECT_GT(t.ReadIntervalTimeout, 0u);
+  EXPECT_LT(t.ReadIntervalTimeout, 100u);
+  EXPECT_EQ(t.WriteTotalTimeoutMultiplier, 5u);
+  EXPECT_EQ(t.WriteTotalTimeoutConstant, 50u);
+}
+
 TEST_F(WinePort, QuietLineKeepsTheReadPendingBurstArrivesWholeAndInOrder) {
   char byte;
   EXPECT_EQ(device_->Read(&byte, 1).Status, TCommStatus::WouldBlock);
