@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "TComm.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 #include "TimerSwitch.h"
 
 namespace {
@@ -83,6 +84,7 @@ void TFrmMain::btnSwitchClick() {
     TakeListChoice(ComboBox5, 3, &TComm::SetStopBits, Comm1);
     Comm1->OpenPort();
     PortOpen = true;
+    Codec->Reset();  // no half character carries over from an earlier opening
     btnSwitch->setText(kCloseCaption);
   } else {
     Comm1->ClosePort();

@@ -13,6 +13,7 @@
 #include "SendText.h"
 #include "TComm.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 #include "TimerSwitch.h"
 
 namespace {
@@ -32,10 +33,11 @@ void TFrmMain::BindSend() {
 
 void TFrmMain::btnSendClick() {
   const QString typed = Memo2->toPlainText();
-  SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toLocal8Bit()) : TextToSendBytes(typed));
-  // Echoed whether or not anything went out; the typed text, not the bytes it spells.
+  SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toUtf8()) : TextToSendBytes(typed, *Codec));
+  // Echoed whether or not anything went out; the typed text, not the bytes it spells, as the encoding
+  // carries it (a character it cannot hold shows as the "?" that went out).
   if (!CheckBox1->isChecked()) {
-    Memo1->AppendLine(EchoLine(LogStamp(), WithCrLf(typed)));
+    Memo1->AppendLine(EchoLine(LogStamp(), Codec->DecodeAll(Codec->Encode(WithCrLf(typed)))));
   }
 }
 

@@ -23,6 +23,7 @@
 #include "ReceiveMemo.h"
 #include "SaveFileName.h"
 #include "TComm.h"
+#include "TextCodec.h"
 
 TFrmMain* FrmMain = nullptr;
 
@@ -128,6 +129,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindFiles();
   BindAbout();
   BindHelp();
+  BindEncoding();
   FormCreate();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,9 @@ class QSpinBox;
 class QStatusBar;
 class QTimer;
 class TComm;
+class TEncodingMenu;
 class TReceiveMemo;
+class TTextCodec;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -97,6 +100,10 @@ class TFrmMain : public QWidget {
   QMenu* MenuTools = nullptr;
   QMenu* MenuHelp = nullptr;
   QStatusBar* StatusBar = nullptr;
+  // The encoding chosen (设置 > 编码, status bar) and the receive stream's decoding state, started afresh
+  // for each opening of the port; all text that meets bytes goes through it (MainEncoding.cpp).
+  TEncodingMenu* EncodingChoice = nullptr;
+  std::unique_ptr<TTextCodec> Codec;
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
   // What the bars add to the body's size.
@@ -134,6 +141,7 @@ class TFrmMain : public QWidget {
   void BindFiles();
   void BindAbout();
   void BindHelp();
+  void BindEncoding();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;
