@@ -22,6 +22,9 @@ constexpr int kMargin = 2;
 // Rows are repainted at most this often while lines pour in.
 constexpr int kRepaintMs = 15;
 const QColor kMarkColour(0xFF, 0xC1, 0x4D);
+// Characters drawn alone that are kept prepared: random bytes read as text bring tens of thousands of
+// different characters, so the cache is bounded.
+constexpr int kAloneCached = 4096;
 
 // Control characters are painted as their pictures (U+2400 block) so that every byte takes a place.
 char16_t DisplayChar(char16_t c) {
@@ -197,6 +200,7 @@ std::vector<int> TReceiveMemo::UnitEdges(QStringView text, std::uint32_t start, 
 bool TReceiveMemo::FontFits(char16_t c) const {
   std::uint8_t& fits = fits_[c];
   if (fits == 0) {
+    // A fallback font's glyph that is as wide as its cells joins the runs as well.
     const int advance = QFontMetrics(font()).horizontalAdvance(QChar(DisplayChar(c)));
     fits = advance == CellWidth(c) * cellWidth_ ? 1 : 2;
   }
@@ -241,6 +245,9 @@ void TReceiveMemo::DrawRow(QPainter& painter, QStringView text, std::uint32_t st
     const QString glyph = pair ? text.sliced(i, 2).toString() : QString(QChar(DisplayChar(c)));
     auto found = alone.find(glyph);
     if (found == alone.end()) {
+      if (alone.size() >= kAloneCached) {
+        alone.clear();
+      }
       found = alone.insert(glyph, QStaticText(glyph));
       found->prepare(painter.transform(), font());
     }
