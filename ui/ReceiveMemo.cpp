@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QKeyEvent>
@@ -35,6 +36,17 @@ char16_t DisplayChar(char16_t c) {
     return 0x2421;
   }
   return c;
+}
+
+// Prepared characters hold on to their fonts: the cache is emptied while the application still exists.
+QHash<QString, QStaticText>& AloneCache() {
+  static QHash<QString, QStaticText> cache;
+  static const bool emptiedAtExit = [] {
+    qAddPostRoutine([] { cache.clear(); });
+    return true;
+  }();
+  Q_UNUSED(emptiedAtExit);
+  return cache;
 }
 
 bool IsPair(QStringView text, std::uint32_t i) {
@@ -211,11 +223,11 @@ bool TReceiveMemo::FontFits(char16_t c) const {
 // no font has) alone in its cells, from a cache, so that it costs the font lookup once.
 void TReceiveMemo::DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end,
                            int y) const {
-  static QHash<QString, QStaticText> alone;
-  static QFont aloneFont;
-  if (aloneFont != font()) {
+  QHash<QString, QStaticText>& alone = AloneCache();
+  static QString aloneFont;
+  if (aloneFont != font().key()) {
     alone.clear();
-    aloneFont = font();
+    aloneFont = font().key();
   }
   const std::vector<int> edges = UnitEdges(text, start, end);
   const int baseline = y + QFontMetrics(font()).ascent();
