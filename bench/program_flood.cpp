@@ -10,6 +10,7 @@
 #include "ReceiveMemo.h"
 #include "TComm.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 #include "VdevProcess.h"
 #include "WaitFor.h"
 #include "program_probes.h"
@@ -40,11 +41,10 @@ qint64 SentBytes(TVdevProcess& vdev) {
   return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-TFloodFigures Flood(TFrmMain& window, qint64 bytes, bool binary, bool hex, bool autoClean) {
+TFloodFigures Flood(TFrmMain& window, qint64 bytes, const QString& pattern, bool hex, bool autoClean) {
   TFloodFigures f;
-  TVdevProcess vdev({QStringLiteral("--flood"), QStringLiteral("max"), QStringLiteral("--pattern"),
-                     binary ? QStringLiteral("binary") : QStringLiteral("text"), QStringLiteral("--bytes"),
-                     QString::number(bytes)});
+  TVdevProcess vdev({QStringLiteral("--flood"), QStringLiteral("max"), QStringLiteral("--pattern"), pattern,
+                     QStringLiteral("--bytes"), QString::number(bytes)});
   if (!vdev.Started()) {
     std::fprintf(stderr, "tavrel-vdev did not start\n");
     return f;
@@ -108,7 +108,8 @@ TFloodFigures Flood(TFrmMain& window, qint64 bytes, bool binary, bool hex, bool 
 void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean) {
   const qint64 bytes = megabytes * 1024 * 1024;
   // Hex display is for binary data; text display gets log-like text.
-  const TFloodFigures f = Flood(window, bytes, hex, hex, autoClean);
+  const TFloodFigures f =
+      Flood(window, bytes, hex ? QStringLiteral("binary") : QStringLiteral("text"), hex, autoClean);
   const QByteArray name = QByteArray(hex ? "flood, binary, hex" : "flood, text, text") +
                           " display, auto-clean " + (autoClean ? "on" : "off") + ", " +
                           QByteArray::number(megabytes) + " MB";
@@ -131,7 +132,7 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean) {
 }
 
 void RunSoak(TFrmMain& window, qint64 megabytes) {
-  const TFloodFigures f = Flood(window, megabytes * 1024 * 1024, false, false, true);
+  const TFloodFigures f = Flood(window, megabytes * 1024 * 1024, QStringLiteral("text"), false, true);
   const QByteArray name = "soak, text display, auto-clean on, " + QByteArray::number(megabytes) + " MB";
   const double mb = static_cast<double>(megabytes);
   PrintRow(name, "MB/s taken in", Figure("%.1f", f.seconds > 0 ? mb / f.seconds : 0), ">= 20",
@@ -148,4 +149,34 @@ void RunSoak(TFrmMain& window, qint64 megabytes) {
   PrintRow(name, "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
   const bool counted = f.ran && f.counted == megabytes * 1024 * 1024 && f.sent == f.counted;
   PrintRow(name, "RxCount = bytes sent", QByteArray::number(f.counted), "equal", counted);
+}
+
+void RunFloodEncoded(TFrmMain& window, qint64 megabytes, const QString& pattern, TEncoding encoding,
+                     double textMbps) {
+  const qint64 bytes = megabytes * 1024 * 1024;
+  window.Codec->SetEncoding(encoding);
+  const TFloodFigures f = Flood(window, bytes, pattern, false, true);
+  const QByteArray name = "flood, " + pattern.toUtf8() + " read as " + TTextCodec::Key(encoding).toUtf8() +
+                          ", auto-clean on, " + QByteArray::number(megabytes) + " MB";
+  const double mb = static_cast<double>(bytes) / kMb;
+  const double rate = f.seconds > 0 ? mb / f.seconds : 0;
+  if (textMbps > 0) {
+    const QByteArray target = Figure(">= %.1f", 0.7 * textMbps);
+    PrintRow(name, "MB/s taken in (70% of text)", Figure("%.1f (%.0f%%)", rate, 100 * rate / textMbps),
+             target.constData(), rate >= 0.7 * textMbps);
+  } else {
+    PrintRow(name, "MB/s taken in", Figure("%.1f", rate));
+  }
+  PrintRow(name, "CPU s per MB", Figure("%.4f", f.cpu / mb));
+  PrintRow(name, "longest UI stall",
+           Figure("%lld ms (UI busy %lld)", static_cast<long long>(f.stallMs),
+                  static_cast<long long>(f.stallBusyMs)),
+           "<= 50 ms", f.stallMs <= 50);
+  PrintRow(name, "peak / end / idle resident", Figure("%.0f / %.0f / %.0f MB", f.peakMb, f.endMb, f.idleMb),
+           "<= idle + 20", f.peakMb - f.idleMb <= 20);
+  const bool counted = f.ran && f.counted == bytes && f.sent == bytes;
+  PrintRow(name, "RxCount = bytes sent",
+           counted ? QByteArray::number(f.counted)
+                   : QByteArray::number(f.counted) + " vs " + QByteArray::number(f.sent),
+           "equal", counted);
 }

@@ -5,6 +5,10 @@
 //   tavrel-bench-program [--header] SCENARIO [--size N] [--receive-limit-kb N]
 //     flood-text, flood-hex   a flood of N MB with auto-clean on (default 200)
 //     flood-*-keep            the same with auto-clean off
+//     flood-random-text, flood-chinese-utf8, flood-gbk-gb18030, flood-gbk-utf8
+//                             text display of other bytes: random bytes (system encoding), Chinese in
+//                             UTF-8, GBK read as GB18030 and as UTF-8; --text-mbps X: the plain-text
+//                             figure of the same run, for the 70% target
 //     soak                    N MB with auto-clean on (default 1024)
 //     append                  N lines with auto-clean off (default 1000000)
 //     send                    N MB of text and of hex text (default 1)
@@ -17,6 +21,7 @@
 #include "Dialogs.h"
 #include "TComm.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 #include "WaitFor.h"
 #include "program_probes.h"
 #include "program_scenarios.h"
@@ -46,6 +51,25 @@ int main(int argc, char** argv) {
   WaitFor([&] { return window.isVisible(); });
   if (receiveLimitKb > 0) {
     window.Comm1->SetReceiveLimit(receiveLimitKb * 1024);
+  }
+
+  const qsizetype textAt = arguments.indexOf(QStringLiteral("--text-mbps"));
+  const double textMbps = textAt >= 0 ? arguments.value(textAt + 1).toDouble() : 0;
+  const struct {
+    const char* scenario;
+    const char* pattern;
+    TEncoding encoding;
+  } encoded[] = {
+      {"flood-random-text", "random", TEncoding::System},
+      {"flood-chinese-utf8", "chinese", TEncoding::Utf8},
+      {"flood-gbk-gb18030", "gbk", TEncoding::Gb18030},
+      {"flood-gbk-utf8", "gbk", TEncoding::Utf8},
+  };
+  for (const auto& e : encoded) {
+    if (scenario == QLatin1String(e.scenario)) {
+      RunFloodEncoded(window, size > 0 ? size : 200, QString::fromLatin1(e.pattern), e.encoding, textMbps);
+      return 0;
+    }
   }
 
   if (scenario.startsWith(QStringLiteral("flood-"))) {

@@ -2,13 +2,19 @@
 // The whole-program benchmark's scenarios, each on the real main window (offscreen); each prints its rows
 // of the results table.
 
+#include <QString>
 #include <QtGlobal>
 
 class TFrmMain;
+enum class TEncoding;
 
 // The virtual device floods the window's port with `megabytes` of text or binary, in text or hex display,
 // with automatic clearing on or off.
 void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean);
+// A flood of `pattern` (random, chinese, gbk) in text display read in `encoding`, with automatic clearing
+// on; its speed against `textMbps`, the plain-text figure of the same run (0: none given).
+void RunFloodEncoded(TFrmMain& window, qint64 megabytes, const QString& pattern, TEncoding encoding,
+                     double textMbps);
 // Memory across a long flood with automatic clearing on, against the figure with the port open and idle.
 void RunSoak(TFrmMain& window, qint64 megabytes);
 // Appending `lines` received lines with automatic clearing off: the last tenth's speed against the first.

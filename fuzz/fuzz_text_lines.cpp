@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include "TextCodec.h"
 #include "TextLines.h"
 
 namespace {
@@ -47,12 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   // The send file: cut at the first zero byte, then the line rules, then the locale's encoding.
+  const TTextCodec codec(TEncoding::System);
   const std::string kept = input.substr(0, input.find('\0'));
-  if (SendFileText(bytes) != QString::fromLocal8Bit(QByteArray::fromStdString(ReferenceCrLfBreaks(kept)))) {
+  if (SendFileText(bytes, codec) !=
+      QString::fromLocal8Bit(QByteArray::fromStdString(ReferenceCrLfBreaks(kept)))) {
     std::abort();
   }
   const QString text = QString::fromLocal8Bit(bytes);
-  if (Std(SavedLogBytes(text)) != ReferenceCrLfBreaks(Std(text.toLocal8Bit()))) {
+  if (Std(SavedLogBytes(text, codec)) != ReferenceCrLfBreaks(Std(text.toLocal8Bit()))) {
     std::abort();
   }
   return 0;

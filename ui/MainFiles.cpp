@@ -14,6 +14,7 @@
 #include "ReceiveMemo.h"
 #include "SaveFileName.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 #include "TextLines.h"
 
 namespace {
@@ -59,7 +60,7 @@ void TFrmMain::LoadSendFile(const QString& name) {
   if (file.error() != QFileDevice::NoError) {
     FileError(QStringLiteral("Cannot read file \"%1\". %2"), name, file);
   }
-  const QString text = SendFileText(bytes);
+  const QString text = SendFileText(bytes, *Codec);
   // A file of many megabytes takes the send box seconds to lay out: show that the window is busy.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Memo2->clear();
@@ -75,7 +76,7 @@ void TFrmMain::Button8Click() {
   }
   // The clock of the line stamps, so that a log's name and its last lines tell the same time.
   const QString name = SaveFileName(folder, LogClock()());
-  const QByteArray bytes = SavedLogBytes(Memo1->Text());
+  const QByteArray bytes = SavedLogBytes(Memo1->Text(), *Codec);
 
   QFile file(name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {

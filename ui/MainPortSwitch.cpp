@@ -11,6 +11,7 @@
 #include "Dialogs.h"
 #include "TComm.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 #include "TimerSwitch.h"
 
 namespace {
@@ -84,6 +85,7 @@ void TFrmMain::btnSwitchClick() {
     emit PortOpening();
     Comm1->OpenPort();
     PortOpen = true;
+    Codec->Reset();  // no half character carries over from an earlier opening
     btnSwitch->setText(kCloseCaption);
   } else {
     Comm1->ClosePort();

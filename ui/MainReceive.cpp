@@ -9,6 +9,7 @@
 #include "ReceiveMemo.h"
 #include "TComm.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -44,7 +45,12 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   }
   if (DisplayOn) {
     const QByteArray block(Buffer, BufferLength);
-    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked()));
+    if (cbRecHex->isChecked()) {
+      Codec->Reset();  // the text that follows hex starts afresh
+    }
+    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec));
+  } else {
+    Codec->Reset();  // what was not shown is not kept, nor half a character of it
   }
   RxCount += BufferLength;
   ShowRxCount();

@@ -14,6 +14,7 @@
 #include "SendText.h"
 #include "TComm.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 #include "TimerSwitch.h"
 
 namespace {
@@ -33,12 +34,13 @@ void TFrmMain::BindSend() {
 
 void TFrmMain::btnSendClick() {
   const QString typed = Memo2->toPlainText();
-  if (!SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toLocal8Bit()) : TextToSendBytes(typed))) {
+  if (!SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toUtf8()) : TextToSendBytes(typed, *Codec))) {
     return;
   }
-  // Echoed whenever the send was not refused, an empty one too; the typed text, not the bytes it spells.
+  // Echoed whenever the send was not refused, an empty one too; the typed text, not the bytes it spells,
+  // as the encoding carries it (a character it cannot hold shows as the "?" that went out).
   if (!CheckBox1->isChecked()) {
-    Memo1->AppendLine(EchoLine(LogStamp(), WithCrLf(typed)));
+    Memo1->AppendLine(EchoLine(LogStamp(), Codec->DecodeAll(Codec->Encode(WithCrLf(typed)))));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ReceiveLine.h"
 
 #include "HexText.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -15,20 +16,24 @@ bool IsBlank(const QByteArray& block) {
 
 }  // namespace
 
-QString ReceivePayload(const QByteArray& block, bool hex) {
+QString ReceivePayload(const QByteArray& block, bool hex, TTextCodec& codec) {
   if (hex) {
     QString payload;
     AppendHexText(payload, block);
     return payload;
   }
-  if (IsBlank(block)) {
-    return QStringLiteral("00");
-  }
+  // The blank and zero-byte rules look at the bytes as they came; the codec sees every byte, so that the
+  // characters after a cut still line up.
   const qsizetype zero = block.indexOf('\0');
-  return QString::fromLocal8Bit(zero < 0 ? block : block.left(zero));
+  const QByteArrayView bytes(block);
+  QString payload = codec.Decode(zero < 0 ? bytes : bytes.first(zero));
+  if (zero >= 0) {
+    codec.Decode(bytes.sliced(zero));
+  }
+  return IsBlank(block) ? QStringLiteral("00") : payload;
 }
 
-QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex) {
+QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex, TTextCodec& codec) {
   static const QString kTag = QStringLiteral(" 收到】 ");
   QString line;
   line.reserve(stamp.size() + kTag.size() + (hex ? block.size() * 3 : block.size()));
@@ -37,7 +42,7 @@ QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex) {
   if (hex) {
     AppendHexText(line, block);  // a flood's worth of pairs: no byte string in between
   } else {
-    line += ReceivePayload(block, false);
+    line += ReceivePayload(block, false, codec);
   }
   return line;
 }

@@ -4,8 +4,11 @@
 #include <QByteArray>
 #include <QString>
 
-// The block as the receive area shows it. Text: the bytes in the locale's 8-bit encoding up to the first
-// zero byte, and "00" for a block of nothing but spaces and control bytes. Hex: every byte as a pair.
-QString ReceivePayload(const QByteArray& block, bool hex);
+class TTextCodec;
 
-QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex);
+// The block as the receive area shows it. Text: the bytes up to the first zero byte read by the stream's
+// codec (which keeps a character cut off at the end for the next block), and "00" for a block of nothing
+// but spaces and control bytes. Hex: every byte as a pair; the codec is not used.
+QString ReceivePayload(const QByteArray& block, bool hex, TTextCodec& codec);
+
+QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex, TTextCodec& codec);

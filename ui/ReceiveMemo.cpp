@@ -3,24 +3,29 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <algorithm>
 #include <climits>
-#include <cstring>
+
+#include "RowLayout.h"
 
 namespace {
 
-// Text is kept in buffers of this many UTF-16 units; a longer paragraph gets a buffer of its own.
-constexpr std::size_t kChunkUnits = std::size_t{1} << 20;
 constexpr int kMargin = 2;
-constexpr std::uint16_t kUnknownWidth = 0xFFFF;
 // Rows are repainted at most this often while lines pour in.
 constexpr int kRepaintMs = 15;
+const QColor kMarkColour(0xFF, 0xC1, 0x4D);
+// Characters drawn alone that are kept prepared: random bytes read as text bring tens of thousands of
+// different characters, so the cache is bounded.
+constexpr int kAloneCached = 4096;
 
 // Control characters are painted as their pictures (U+2400 block) so that every byte takes a place.
 char16_t DisplayChar(char16_t c) {
@@ -31,6 +36,22 @@ char16_t DisplayChar(char16_t c) {
     return 0x2421;
   }
   return c;
+}
+
+// Prepared characters hold on to their fonts: the cache is emptied while the application still exists.
+QHash<QString, QStaticText>& AloneCache() {
+  static QHash<QString, QStaticText> cache;
+  static const bool emptiedAtExit = [] {
+    qAddPostRoutine([] { cache.clear(); });
+    return true;
+  }();
+  Q_UNUSED(emptiedAtExit);
+  return cache;
+}
+
+bool IsPair(QStringView text, std::uint32_t i) {
+  return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
+         QChar::isLowSurrogate(text[i + 1].unicode());
 }
 
 }  // namespace
@@ -51,132 +72,64 @@ TReceiveMemo::~TReceiveMemo() = default;
 
 void TReceiveMemo::AppendLine(const QString& line) {
   EnsureLayout();
-  const QChar* text = line.constData();
-  const qsizetype size = line.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < size; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c != u'\r' && c != u'\n') {
-      continue;
-    }
-    TBreak kind = c == u'\n' ? TBreak::Lf : TBreak::Cr;
-    const qsizetype end = i;
-    if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') {
-      kind = TBreak::CrLf;
-      ++i;
-    }
-    AddParagraph(text + start, end - start, kind);
-    start = i + 1;
+  const qint64 before = store_.ParagraphCount();
+  const qint64 dropped = store_.Append(line);
+  Forget(std::min(dropped, before));
+  for (qint64 i = std::max<qint64>(before - dropped, 0); i < store_.ParagraphCount(); ++i) {
+    rowEnds_.push_back((rowEnds_.empty() ? rowBase_ : rowEnds_.back()) +
+                       RowCount(store_.Paragraph(i), columns_));
   }
-  AddParagraph(text + start, size - start, TBreak::EndOfLine);
-  ++lineCount_;
   // The scroll bar follows at the next repaint: setting it per line would cost more than the line.
   followEnd_ = true;
   ScheduleRepaint();
 }
 
-void TReceiveMemo::AddParagraph(const QChar* text, qsizetype length, TBreak breakAfter) {
-  const auto units = static_cast<std::size_t>(length);
-  if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < units) {
-    const std::size_t capacity = std::max(units, kChunkUnits);
-    chunks_.push_back({std::make_unique_for_overwrite<char16_t[]>(capacity), capacity, 0});
+void TReceiveMemo::Forget(qint64 dropped) {
+  if (dropped <= 0) {
+    return;
   }
-  TChunk& chunk = chunks_.back();
-  char16_t* target = chunk.data.get() + chunk.used;
-  std::memcpy(target, text, units * sizeof(char16_t));
-  TParagraph p{static_cast<std::uint32_t>(chunks_.size() - 1),
-               static_cast<std::uint32_t>(chunk.used),
-               static_cast<std::uint32_t>(units),
-               0,
-               CellsFrom(target, static_cast<std::uint32_t>(units)),
-               breakAfter};
-  chunk.used += units;
-  p.rows = RowsOf(p);
-  rowEnds_.push_back((rowEnds_.empty() ? 0 : rowEnds_.back()) + p.rows);
-  paragraphs_.push_back(p);
+  const qint64 rows = rowEnds_[static_cast<std::size_t>(dropped - 1)] - rowBase_;
+  rowBase_ = rowEnds_[static_cast<std::size_t>(dropped - 1)];
+  rowEnds_.erase(rowEnds_.begin(), rowEnds_.begin() + dropped);
+  cachedParagraph_ = -1;
+  // What stays keeps its place on screen and in the selection.
+  verticalScrollBar()->setValue(static_cast<int>(std::max<qint64>(verticalScrollBar()->value() - rows, 0)));
+  for (TPos* pos : {&anchor_, &cursor_}) {
+    *pos = pos->paragraph >= dropped ? TPos{pos->paragraph - dropped, pos->column} : TPos{0, 0};
+  }
+  std::erase_if(marks_, [&](const TMark& mark) { return mark.paragraph < dropped; });
+  for (TMark& mark : marks_) {
+    mark.paragraph -= dropped;
+  }
+}
+
+void TReceiveMemo::SetLimit(TReceiveStore::TLimit limit) {
+  store_.SetLimit(limit);
+}
+
+void TReceiveMemo::SetMarks(std::vector<TMark> marks) {
+  marks_ = std::move(marks);
+  viewport()->update();
 }
 
 qint64 TReceiveMemo::DisplayedRows() const {
   EnsureLayout();
-  return rowEnds_.empty() ? 0 : rowEnds_.back();
+  return rowEnds_.empty() ? 0 : rowEnds_.back() - rowBase_;
 }
 
 QString TReceiveMemo::Text() const {
-  qsizetype size = 0;
-  for (const TParagraph& p : paragraphs_) {
-    size += p.length + 2;
-  }
-  QString text;
-  text.reserve(size);
-  for (const TParagraph& p : paragraphs_) {
-    text.append(reinterpret_cast<const QChar*>(ParagraphText(p)), p.length);
-    switch (p.breakAfter) {
-      case TBreak::EndOfLine:
-      case TBreak::CrLf:
-        text += QStringLiteral("\r\n");
-        break;
-      case TBreak::Lf:
-        text += u'\n';
-        break;
-      case TBreak::Cr:
-        text += u'\r';
-        break;
-    }
-  }
-  return text;
+  return store_.Text();
 }
 
 void TReceiveMemo::Clear() {
-  // Keep one ordinary buffer: with automatic clearing the area is emptied many times a second.
-  if (!chunks_.empty() && chunks_.front().capacity == kChunkUnits) {
-    chunks_.resize(1);
-    chunks_.front().used = 0;
-  } else {
-    chunks_.clear();
-  }
-  paragraphs_.clear();
+  store_.Clear();
   rowEnds_.clear();
-  lineCount_ = 0;
+  rowBase_ = 0;
   cachedParagraph_ = -1;
+  marks_.clear();
   anchor_ = cursor_ = TPos{};
   followEnd_ = true;
   ScheduleRepaint();
-}
-
-const char16_t* TReceiveMemo::ParagraphText(const TParagraph& p) const {
-  return chunks_[p.chunk].data.get() + p.offset;
-}
-
-int TReceiveMemo::CharWidth(char16_t c) const {
-  if (widths_.empty()) {
-    widths_.assign(0x10000, kUnknownWidth);
-  }
-  std::uint16_t& width = widths_[c];
-  if (width == kUnknownWidth) {
-    if (QChar::isHighSurrogate(c)) {
-      width = static_cast<std::uint16_t>(2 * cellWidth_);  // the pair's glyph, roughly
-    } else if (QChar::isLowSurrogate(c)) {
-      width = 0;
-    } else {
-      width = static_cast<std::uint16_t>(
-          std::clamp(QFontMetrics(font()).horizontalAdvance(QChar(DisplayChar(c))), 0, 0xFFFE));
-    }
-  }
-  return width;
-}
-
-std::uint32_t TReceiveMemo::CellsFrom(const char16_t* text, std::uint32_t length) const {
-  // Printable ASCII, most of what arrives, is measured once per font.
-  const bool ascii = asciiOneCell_;
-  std::uint32_t from = length;
-  while (from > 0) {
-    const char16_t c = text[from - 1];
-    if (!(ascii && c >= 0x20 && c < 0x7F) && CharWidth(c) != cellWidth_) {
-      break;
-    }
-    --from;
-  }
-  return from;
 }
 
 int TReceiveMemo::AvailableWidth() const {
@@ -191,96 +144,133 @@ int TReceiveMemo::VisibleRowCount() const {
   return std::max(1, (viewport()->height() - kMargin) / LineHeight());
 }
 
-std::uint32_t TReceiveMemo::Columns() const {
-  return static_cast<std::uint32_t>(std::max(1, AvailableWidth() / cellWidth_));
+int TReceiveMemo::Columns() const {
+  EnsureLayout();
+  return columns_;
 }
 
-void TReceiveMemo::MeasureHead(const TParagraph& p, THead& head) const {
-  const int available = AvailableWidth();
-  const char16_t* text = ParagraphText(p);
-  head.starts.assign(1, 0);
-  int used = 0;
-  for (std::uint32_t i = 0; i < p.cellsFrom; ++i) {
-    const int width = CharWidth(text[i]);
-    if (used > 0 && used + width > available) {
-      head.starts.push_back(i);
-      used = 0;
-    }
-    used += width;
-  }
-  head.fit = used == 0 ? Columns() : static_cast<std::uint32_t>(std::max(0, (available - used) / cellWidth_));
-}
-
-std::uint32_t TReceiveMemo::RowsOf(const TParagraph& p) const {
-  MeasureHead(p, scratchHead_);
-  const auto headRows = static_cast<std::uint32_t>(scratchHead_.starts.size());
-  const std::uint32_t tail = p.length - p.cellsFrom;
-  if (tail <= scratchHead_.fit) {
-    return headRows;
-  }
-  const std::uint32_t columns = Columns();
-  return headRows + (tail - scratchHead_.fit + columns - 1) / columns;
-}
-
-const TReceiveMemo::THead& TReceiveMemo::HeadOf(qint64 paragraph) const {
-  if (cachedParagraph_ != paragraph) {
-    MeasureHead(paragraphs_[static_cast<std::size_t>(paragraph)], cachedHead_);
-    cachedParagraph_ = paragraph;
-  }
-  return cachedHead_;
+qint64 TReceiveMemo::RowsOf(qint64 paragraph) const {
+  const auto index = static_cast<std::size_t>(paragraph);
+  return rowEnds_[index] - (index == 0 ? rowBase_ : rowEnds_[index - 1]);
 }
 
 std::pair<std::uint32_t, std::uint32_t> TReceiveMemo::RowSpan(qint64 paragraph, qint64 row) const {
-  const TParagraph& p = paragraphs_[static_cast<std::size_t>(paragraph)];
-  const THead& head = HeadOf(paragraph);
+  const QStringView text = store_.Paragraph(paragraph);
+  if (cachedParagraph_ != paragraph) {
+    cachedStarts_ = RowStarts(text, columns_);
+    cachedParagraph_ = paragraph;
+  }
   const auto index = static_cast<std::size_t>(row);
-  const std::size_t headRows = head.starts.size();
-  if (index + 1 < headRows) {
-    return {head.starts[index], head.starts[index + 1]};
-  }
-  const std::uint32_t tailStart = std::min(p.cellsFrom + head.fit, p.length);
-  if (index + 1 == headRows) {
-    return {head.starts[index], tailStart};
-  }
-  const std::uint32_t columns = Columns();
-  const auto start = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(tailStart + std::uint64_t{columns} * (index - headRows), p.length));
-  return {start, std::min(start + columns, p.length)};
+  const std::uint32_t start = cachedStarts_[index];
+  const auto end =
+      index + 1 < cachedStarts_.size() ? cachedStarts_[index + 1] : static_cast<std::uint32_t>(text.size());
+  return {start, end};
 }
 
 void TReceiveMemo::EnsureLayout() const {
   if (fontChanged_) {
-    widths_.clear();
     cellWidth_ = std::max(1, QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')));
+    fits_.assign(0x10000, 0);
     fontChanged_ = false;
-    asciiOneCell_ = false;
-    bool oneCell = true;
-    for (char16_t c = 0x20; c < 0x7F; ++c) {
-      oneCell = oneCell && CharWidth(c) == cellWidth_;
-    }
-    asciiOneCell_ = oneCell;
-    for (TParagraph& p : const_cast<std::deque<TParagraph>&>(paragraphs_)) {
-      p.cellsFrom = CellsFrom(ParagraphText(p), p.length);
-    }
-    layoutWidth_ = -1;
+    columns_ = -1;
   }
-  const int width = AvailableWidth();
-  if (layoutWidth_ == width) {
+  const int columns = std::max(1, AvailableWidth() / cellWidth_);
+  if (columns_ == columns) {
     return;
   }
-  layoutWidth_ = width;
+  columns_ = columns;
   cachedParagraph_ = -1;
-  qint64 rows = 0;
-  auto end = rowEnds_.begin();
-  for (TParagraph& p : const_cast<std::deque<TParagraph>&>(paragraphs_)) {
-    p.rows = RowsOf(p);
-    rows += p.rows;
-    *end++ = rows;
+  qint64 rows = rowBase_;
+  for (qint64 i = 0; i < store_.ParagraphCount(); ++i) {
+    rows += RowCount(store_.Paragraph(i), columns_);
+    rowEnds_[static_cast<std::size_t>(i)] = rows;
   }
 }
 
+std::vector<int> TReceiveMemo::UnitEdges(QStringView text, std::uint32_t start, std::uint32_t end) const {
+  std::vector<int> edges(end - start + 1);
+  int x = kMargin;
+  int column = 0;
+  for (std::uint32_t i = start; i < end; ++i) {
+    edges[i - start] = x;
+    int cells = 0;
+    if (text[i] == u'\t') {
+      cells = TabCells(column);
+    } else if (IsPair(text, i)) {
+      cells = CellWidth(QChar::surrogateToUcs4(text[i], text[i + 1]));
+      edges[++i - start] = x;
+    } else {
+      cells = CellWidth(text[i].unicode());
+    }
+    x += cells * cellWidth_;
+    column += cells;
+  }
+  edges[end - start] = x;
+  return edges;
+}
+
+bool TReceiveMemo::FontFits(char16_t c) const {
+  std::uint8_t& fits = fits_[c];
+  if (fits == 0) {
+    // A fallback font's glyph that is as wide as its cells joins the runs as well.
+    const int advance = QFontMetrics(font()).horizontalAdvance(QChar(DisplayChar(c)));
+    fits = advance == CellWidth(c) * cellWidth_ ? 1 : 2;
+  }
+  return fits == 1;
+}
+
+// Characters whose glyph is as wide as their cells are drawn in runs; any other (a fallback font's, or one
+// no font has) alone in its cells, from a cache, so that it costs the font lookup once.
+void TReceiveMemo::DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end,
+                           int y) const {
+  QHash<QString, QStaticText>& alone = AloneCache();
+  static QString aloneFont;
+  if (aloneFont != font().key()) {
+    alone.clear();
+    aloneFont = font().key();
+  }
+  const std::vector<int> edges = UnitEdges(text, start, end);
+  const int baseline = y + QFontMetrics(font()).ascent();
+  QString run;
+  int runX = 0;
+  const auto flush = [&] {
+    if (!run.isEmpty()) {
+      painter.drawText(runX, baseline, run);
+      run.clear();
+    }
+  };
+  for (std::uint32_t i = start; i < end; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u'\t' || c == u' ') {
+      flush();
+      continue;
+    }
+    const bool pair = IsPair(text, i);
+    if (!pair && FontFits(c)) {
+      if (run.isEmpty()) {
+        runX = edges[i - start];
+      }
+      run += QChar(DisplayChar(c));
+      continue;
+    }
+    flush();
+    const QString glyph = pair ? text.sliced(i, 2).toString() : QString(QChar(DisplayChar(c)));
+    auto found = alone.find(glyph);
+    if (found == alone.end()) {
+      if (alone.size() >= kAloneCached) {
+        alone.clear();
+      }
+      found = alone.insert(glyph, QStaticText(glyph));
+      found->prepare(painter.transform(), font());
+    }
+    painter.drawStaticText(edges[i - start], y, *found);
+    i += pair ? 1 : 0;
+  }
+  flush();
+}
+
 void TReceiveMemo::UpdateScrollBar(bool toEnd) {
-  const qint64 total = rowEnds_.empty() ? 0 : rowEnds_.back();
+  const qint64 total = DisplayedRows();
   const int visible = VisibleRowCount();
   const int maximum = static_cast<int>(std::clamp<qint64>(total - visible, 0, INT_MAX));
   QScrollBar* bar = verticalScrollBar();
@@ -310,19 +300,28 @@ bool TReceiveMemo::AtEnd() const {
 }
 
 qint64 TReceiveMemo::ParagraphAtRow(qint64 row) const {
-  const auto it = std::upper_bound(rowEnds_.begin(), rowEnds_.end(), row);
-  return std::min<qint64>(it - rowEnds_.begin(), static_cast<qint64>(paragraphs_.size()) - 1);
+  const auto it = std::upper_bound(rowEnds_.begin(), rowEnds_.end(), row + rowBase_);
+  return std::min<qint64>(it - rowEnds_.begin(), store_.ParagraphCount() - 1);
 }
 
 qint64 TReceiveMemo::FirstRowOf(qint64 paragraph) const {
-  return paragraph <= 0 ? 0 : rowEnds_[static_cast<std::size_t>(paragraph - 1)];
+  return paragraph <= 0 ? 0 : rowEnds_[static_cast<std::size_t>(paragraph - 1)] - rowBase_;
 }
 
-QString TReceiveMemo::DisplayText(const char16_t* text, std::size_t length) {
-  QString out(static_cast<qsizetype>(length), Qt::Uninitialized);
-  QChar* target = out.data();
-  for (std::size_t i = 0; i < length; ++i) {
-    target[i] = QChar(DisplayChar(text[i]));
+QString TReceiveMemo::RowAsPainted(QStringView text, std::uint32_t start, std::uint32_t end) const {
+  QString out;
+  out.reserve(end - start);
+  int column = 0;
+  for (std::uint32_t i = start; i < end; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == u'\t') {
+      const int cells = TabCells(column);
+      out += QString(cells, u' ');
+      column += cells;
+    } else {
+      out += QChar(DisplayChar(c));
+      column += QChar::isSurrogate(c) ? 1 : CellWidth(c);
+    }
   }
   return out;
 }
@@ -331,18 +330,17 @@ QStringList TReceiveMemo::VisibleRows() const {
   EnsureLayout();
   SyncScrollBar();
   QStringList rows;
-  if (paragraphs_.empty()) {
+  if (store_.ParagraphCount() == 0) {
     return rows;
   }
   const int wanted = VisibleRowCount();
   qint64 paragraph = ParagraphAtRow(verticalScrollBar()->value());
   qint64 row = verticalScrollBar()->value() - FirstRowOf(paragraph);
-  while (paragraph < static_cast<qint64>(paragraphs_.size()) && rows.size() < wanted) {
-    const TParagraph& p = paragraphs_[static_cast<std::size_t>(paragraph)];
-    const char16_t* text = ParagraphText(p);
-    for (; row < p.rows && rows.size() < wanted; ++row) {
+  while (paragraph < store_.ParagraphCount() && rows.size() < wanted) {
+    const QStringView text = store_.Paragraph(paragraph);
+    for (; row < RowsOf(paragraph) && rows.size() < wanted; ++row) {
       const auto [start, end] = RowSpan(paragraph, row);
-      rows.append(DisplayText(text + start, end - start));
+      rows.append(RowAsPainted(text, start, end));
     }
     ++paragraph;
     row = 0;
@@ -354,10 +352,10 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
   EnsureLayout();
   SyncScrollBar();
   QPainter painter(viewport());
-  if (paragraphs_.empty()) {
+  if (store_.ParagraphCount() == 0) {
     return;
   }
-  const QFontMetrics metrics(font());
+  painter.setFont(font());
   const int lineHeight = LineHeight();
   const int height = viewport()->height();
   const TPos selectionStart = std::min(anchor_, cursor_);
@@ -368,32 +366,47 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
   qint64 paragraph = ParagraphAtRow(verticalScrollBar()->value());
   qint64 row = verticalScrollBar()->value() - FirstRowOf(paragraph);
   int y = kMargin;
-  while (paragraph < static_cast<qint64>(paragraphs_.size()) && y < height) {
-    const TParagraph& p = paragraphs_[static_cast<std::size_t>(paragraph)];
-    const char16_t* text = ParagraphText(p);
-    for (; row < p.rows && y < height; ++row, y += lineHeight) {
+  while (paragraph < store_.ParagraphCount() && y < height) {
+    const QStringView text = store_.Paragraph(paragraph);
+    const qint64 rows = RowsOf(paragraph);
+    for (; row < rows && y < height; ++row, y += lineHeight) {
       const auto [start, end] = RowSpan(paragraph, row);
-      const QString shown = DisplayText(text + start, end - start);
+      const std::vector<int> edges = UnitEdges(text, start, end);
+      const auto fill = [&](std::uint32_t from, std::uint32_t to, const QColor& colour, int extra) {
+        from = std::clamp(from, start, end);
+        to = std::clamp(to, start, end);
+        if (to > from || extra > 0) {
+          painter.fillRect(
+              QRect(edges[from - start], y, edges[to - start] - edges[from - start] + extra, lineHeight),
+              colour);
+        }
+      };
+      for (const TMark& mark : marks_) {
+        if (mark.paragraph == paragraph) {
+          fill(mark.from, mark.to, kMarkColour, 0);
+        }
+      }
       painter.setPen(colours.color(QPalette::Text));
-      painter.drawText(kMargin, y + metrics.ascent(), shown);
+      DrawRow(painter, text, start, end, y);
       if (!hasSelection) {
         continue;
       }
-      // The part of this row inside the selection, in characters of the row.
+      // The part of this row inside the selection, in units of the paragraph.
       const TPos rowStart{paragraph, start};
       const TPos rowEnd{paragraph, end};
       if (selectionEnd <= rowStart || rowEnd < selectionStart) {
         continue;
       }
-      const qint64 from = selectionStart <= rowStart ? 0 : selectionStart.column - start;
-      const qint64 to = rowEnd <= selectionEnd ? end - start : selectionEnd.column - start;
-      const int x0 = kMargin + metrics.horizontalAdvance(shown.left(from));
-      const QString part = shown.mid(from, to - from);
+      const auto from =
+          static_cast<std::uint32_t>(selectionStart <= rowStart ? start : selectionStart.column);
+      const auto to = static_cast<std::uint32_t>(rowEnd <= selectionEnd ? end : selectionEnd.column);
       // A selected line break shows as a little space after the row.
-      const int width = metrics.horizontalAdvance(part) + (rowEnd < selectionEnd && end == p.length ? 4 : 0);
-      painter.fillRect(QRect(x0, y, width, lineHeight), colours.color(QPalette::Highlight));
+      fill(from, to, colours.color(QPalette::Highlight), rowEnd < selectionEnd && end == text.size() ? 4 : 0);
+      painter.save();
+      painter.setClipRect(QRect(edges[from - start], y, edges[to - start] - edges[from - start], lineHeight));
       painter.setPen(colours.color(QPalette::HighlightedText));
-      painter.drawText(x0, y + metrics.ascent(), part);
+      DrawRow(painter, text, start, end, y);
+      painter.restore();
     }
     ++paragraph;
     row = 0;
@@ -425,30 +438,26 @@ void TReceiveMemo::scrollContentsBy(int, int) {
 TReceiveMemo::TPos TReceiveMemo::PositionAt(QPoint point) const {
   EnsureLayout();
   SyncScrollBar();
-  if (paragraphs_.empty()) {
+  if (store_.ParagraphCount() == 0) {
     return {};
   }
-  const qint64 total = rowEnds_.back();
+  const qint64 total = DisplayedRows();
   const qint64 row = verticalScrollBar()->value() + (point.y() - kMargin) / LineHeight();
   if (point.y() < kMargin && verticalScrollBar()->value() == 0) {
     return {0, 0};
   }
   if (row >= total) {
-    const auto last = static_cast<qint64>(paragraphs_.size()) - 1;
-    return {last, paragraphs_.back().length};
+    const qint64 last = store_.ParagraphCount() - 1;
+    return {last, store_.Paragraph(last).size()};
   }
   const qint64 paragraph = ParagraphAtRow(std::max<qint64>(row, 0));
   const qint64 rowInParagraph = std::max<qint64>(row, 0) - FirstRowOf(paragraph);
-  const TParagraph& p = paragraphs_[static_cast<std::size_t>(paragraph)];
   const auto [start, end] = RowSpan(paragraph, rowInParagraph);
-  const char16_t* text = ParagraphText(p);
-  int x = kMargin;
+  const std::vector<int> edges = UnitEdges(store_.Paragraph(paragraph), start, end);
   for (std::uint32_t i = start; i < end; ++i) {
-    const int width = CharWidth(text[i]);
-    if (point.x() < x + width / 2) {
+    if (point.x() < (edges[i - start] + edges[i - start + 1]) / 2) {
       return {paragraph, i};
     }
-    x += width;
   }
   return {paragraph, end};
 }
@@ -497,10 +506,10 @@ QString TReceiveMemo::SelectedText() const {
     return text;
   }
   for (qint64 i = from.paragraph; i <= to.paragraph; ++i) {
-    const TParagraph& p = paragraphs_[static_cast<std::size_t>(i)];
+    const QStringView paragraph = store_.Paragraph(i);
     const qint64 start = i == from.paragraph ? from.column : 0;
-    const qint64 end = i == to.paragraph ? to.column : p.length;
-    text.append(reinterpret_cast<const QChar*>(ParagraphText(p)) + start, end - start);
+    const qint64 end = i == to.paragraph ? to.column : paragraph.size();
+    text.append(paragraph.sliced(start, end - start));
     if (i != to.paragraph) {
       text += u'\n';
     }
@@ -509,11 +518,12 @@ QString TReceiveMemo::SelectedText() const {
 }
 
 void TReceiveMemo::SelectAll() {
-  if (paragraphs_.empty()) {
+  if (store_.ParagraphCount() == 0) {
     return;
   }
   anchor_ = {0, 0};
-  cursor_ = {static_cast<qint64>(paragraphs_.size()) - 1, paragraphs_.back().length};
+  const qint64 last = store_.ParagraphCount() - 1;
+  cursor_ = {last, store_.Paragraph(last).size()};
   viewport()->update();
 }
 

@@ -1,5 +1,7 @@
 #include "SendText.h"
 
+#include "TextCodec.h"
+
 QString WithCrLf(const QString& text) {
   QString out;
   out.reserve(text.size() + text.size() / 16);
@@ -13,8 +15,8 @@ QString WithCrLf(const QString& text) {
   return out;
 }
 
-QByteArray TextToSendBytes(const QString& text) {
-  return WithCrLf(text).toLocal8Bit();
+QByteArray TextToSendBytes(const QString& text, const TTextCodec& codec) {
+  return codec.Encode(WithCrLf(text));
 }
 
 QString EchoLine(const QString& stamp, const QString& typed) {

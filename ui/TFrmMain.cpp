@@ -23,6 +23,7 @@
 #include "ReceiveMemo.h"
 #include "SaveFileName.h"
 #include "TComm.h"
+#include "TextCodec.h"
 
 TFrmMain* FrmMain = nullptr;
 
@@ -129,6 +130,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindAbout();
   BindHelp();
   BindLine();
+  BindEncoding();
   FormCreate();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -21,12 +22,14 @@ class QSpinBox;
 class QStatusBar;
 class QTimer;
 class TComm;
+class TEncodingMenu;
 class TFlowControl;
 class TLineBreak;
 class TLineErrors;
 class TModemLines;
 class TReceiveMemo;
 class TSendHold;
+class TTextCodec;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -103,6 +106,10 @@ class TFrmMain : public QWidget {
   QMenu* MenuTools = nullptr;
   QMenu* MenuHelp = nullptr;
   QStatusBar* StatusBar = nullptr;
+  // The encoding chosen (设置 > 编码, status bar) and the receive stream's decoding state, started afresh
+  // for each opening of the port; all text that meets bytes goes through it (MainEncoding.cpp).
+  TEncodingMenu* EncodingChoice = nullptr;
+  std::unique_ptr<TTextCodec> Codec;
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
   // What the bars add to the body's size.
@@ -160,6 +167,7 @@ class TFrmMain : public QWidget {
   // Comm1 refused a send; `rest` is the part of a text that found no room.
   void OutputRefused(QByteArray rest);
   void SendQueueRanDry();
+  void BindEncoding();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

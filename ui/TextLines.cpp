@@ -1,5 +1,7 @@
 #include "TextLines.h"
 
+#include "TextCodec.h"
+
 QByteArray WithCrLfBreaks(QByteArrayView text) {
   QByteArray out;
   out.reserve(text.size() + text.size() / 32 + 2);
@@ -24,12 +26,11 @@ QByteArray WithCrLfBreaks(QByteArrayView text) {
   return out;
 }
 
-QString SendFileText(const QByteArray& fileBytes) {
+QString SendFileText(const QByteArray& fileBytes, const TTextCodec& codec) {
   const qsizetype zero = fileBytes.indexOf('\0');
-  return QString::fromLocal8Bit(
-      WithCrLfBreaks(QByteArrayView(fileBytes).first(zero < 0 ? fileBytes.size() : zero)));
+  return codec.DecodeAll(WithCrLfBreaks(QByteArrayView(fileBytes).first(zero < 0 ? fileBytes.size() : zero)));
 }
 
-QByteArray SavedLogBytes(const QString& receiveText) {
-  return WithCrLfBreaks(receiveText.toLocal8Bit());
+QByteArray SavedLogBytes(const QString& receiveText, const TTextCodec& codec) {
+  return WithCrLfBreaks(codec.Encode(receiveText));
 }

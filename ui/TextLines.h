@@ -7,13 +7,16 @@
 #include <QByteArrayView>
 #include <QString>
 
-// The lines of 8-bit text, each followed by CR LF. CR and LF are single bytes in the locale's 8-bit
-// encodings (UTF-8 and the legacy ones alike), so the text need not be decoded first.
+class TTextCodec;
+
+// The lines of 8-bit text, each followed by CR LF. CR and LF are single bytes that no other character's
+// bytes contain in every encoding offered (UTF-8, GB18030, Big5, Latin-1), so the text need not be decoded
+// first.
 QByteArray WithCrLfBreaks(QByteArrayView text);
 
 // The send box's text for a file's bytes: everything from the first zero byte on is dropped, the rest
-// is read in the locale's 8-bit encoding.
-QString SendFileText(const QByteArray& fileBytes);
+// is read in the chosen encoding.
+QString SendFileText(const QByteArray& fileBytes, const TTextCodec& codec);
 
-// The saved log's bytes for the receive area's text, in the locale's 8-bit encoding.
-QByteArray SavedLogBytes(const QString& receiveText);
+// The saved log's bytes for the receive area's text, in the chosen encoding.
+QByteArray SavedLogBytes(const QString& receiveText, const TTextCodec& codec);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "SaveFileName.h"
+#include "TextCodec.h"
 #include "TextLines.h"
 
 namespace {
@@ -29,7 +30,26 @@ TEST(SendFileText, LineRules) {
       {"8-bit text", QByteArray("串口 é\r\n"), QStringLiteral("串口 é\r\n")},
   };
   for (const LoadCase& c : cases) {
-    EXPECT_EQ(SendFileText(c.file), c.box) << c.what;
+    EXPECT_EQ(SendFileText(c.file, TTextCodec(TEncoding::Utf8)), c.box) << c.what;
+  }
+}
+
+TEST(SendFileText, ReadInTheChosenEncoding) {
+  const struct {
+    TEncoding encoding;
+    QByteArray file;
+    QString box;
+  } cases[] = {
+      {TEncoding::Gb18030, "\xD6\xD0\xCE\xC4\n", "中文\r\n"},
+      {TEncoding::Big5, "\xA4\xA4\xA4\xE5\n", "中文\r\n"},
+      {TEncoding::Latin1, "\xD6\xD0\n", "ÖÐ\r\n"},
+      {TEncoding::Auto, "\xE4\xB8\xAD\n", "中\r\n"},        // valid UTF-8
+      {TEncoding::Auto, "\xD6\xD0\xCE\xC4\n", "中文\r\n"},  // not UTF-8: GB18030
+      {TEncoding::Utf8, "\xD6\xD0\n", "\uFFFD\uFFFD\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SendFileText(c.file, TTextCodec(c.encoding)), c.box)
+        << TTextCodec::Key(c.encoding).toStdString();
   }
 }
 
@@ -51,8 +71,17 @@ TEST(SavedLogBytes, EveryLineEndsInCrLf) {
       {"empty area", QString(), QByteArray()},
   };
   for (const SaveCase& c : cases) {
-    EXPECT_EQ(SavedLogBytes(c.area), c.file) << c.what;
+    EXPECT_EQ(SavedLogBytes(c.area, TTextCodec(TEncoding::Utf8)), c.file) << c.what;
   }
+}
+
+TEST(SavedLogBytes, WrittenInTheChosenEncoding) {
+  const QString area = QStringLiteral("中文\n");
+  EXPECT_EQ(SavedLogBytes(area, TTextCodec(TEncoding::Gb18030)), QByteArray("\xD6\xD0\xCE\xC4\r\n"));
+  EXPECT_EQ(SavedLogBytes(area, TTextCodec(TEncoding::Big5)), QByteArray("\xA4\xA4\xA4\xE5\r\n"));
+  EXPECT_EQ(SavedLogBytes(area, TTextCodec(TEncoding::Auto)), QByteArray("\xE4\xB8\xAD\xE6\x96\x87\r\n"));
+  // A character the encoding cannot hold is written as "?".
+  EXPECT_EQ(SavedLogBytes(area, TTextCodec(TEncoding::Latin1)), QByteArray("??\r\n"));
 }
 
 struct NameCase {

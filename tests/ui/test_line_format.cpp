@@ -3,10 +3,12 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <vector>
 
 #include "LogStamp.h"
 #include "ReceiveLine.h"
 #include "SendText.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -54,17 +56,50 @@ TEST(ReceivePayload, TextAndHexOfABlock) {
       {QByteArray("\0A", 2), false, ""},
       {QByteArray("\0A", 2), true, "00 41"},
       {"line1\r\nline2", false, "line1\r\nline2"},
-      {"\xE4\xB8\xAD", false, QString::fromLocal8Bit("\xE4\xB8\xAD")},
+      {"\xE4\xB8\xAD", false, QStringLiteral("中")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReceivePayload(c.block, c.hex), c.payload)
+    TTextCodec codec(TEncoding::Utf8);
+    EXPECT_EQ(ReceivePayload(c.block, c.hex, codec), c.payload)
         << c.block.toHex(' ').constData() << " hex " << c.hex;
   }
 }
 
 TEST(ReceiveLine, StampTagAndPayload) {
-  EXPECT_EQ(ReceiveLine(QStringLiteral("【S"), "AB", false), QStringLiteral("【S 收到】 AB"));
-  EXPECT_EQ(ReceiveLine(QStringLiteral("【S"), "AB", true), QStringLiteral("【S 收到】 41 42"));
+  TTextCodec codec;
+  EXPECT_EQ(ReceiveLine(QStringLiteral("【S"), "AB", false, codec), QStringLiteral("【S 收到】 AB"));
+  EXPECT_EQ(ReceiveLine(QStringLiteral("【S"), "AB", true, codec), QStringLiteral("【S 收到】 41 42"));
+}
+
+// Blocks of one stream: a character cut by a block boundary is shown whole with the block that completes
+// it, while the blank-block and zero-byte rules still look at each block's own bytes.
+TEST(ReceivePayload, StreamOfBlocks) {
+  const struct {
+    const char* what;
+    TEncoding encoding;
+    std::vector<QByteArray> blocks;
+    QStringList payloads;
+  } cases[] = {
+      {"cut UTF-8", TEncoding::Utf8, {"A\xE4", "\xB8\xAD"}, {"A", "中"}},
+      {"cut GBK", TEncoding::Gb18030, {"\xD6", "\xD0OK"}, {"", "中OK"}},
+      {"cut after a zero byte", TEncoding::Utf8, {QByteArray("x\0\xE4", 3), "\xB8\xAD"}, {"x", "中"}},
+      {"held part, then a blank block", TEncoding::Utf8, {"A\xE4", "\r\n", "B"}, {"A", "00", "B"}},
+      {"blank block with a cut character", TEncoding::Utf8, {" \xE4", "\xB8\xAD"}, {" ", "中"}},
+      {"GBK in one block", TEncoding::Gb18030, {"\xD6\xD0"}, {"中"}},
+      {"invalid bytes, one mark each",
+       TEncoding::Utf8,
+       {"a\xFF\x80"
+        "b"},
+       {"a\uFFFD\uFFFDb"}},
+  };
+  for (const auto& c : cases) {
+    TTextCodec codec(c.encoding);
+    QStringList payloads;
+    for (const QByteArray& block : c.blocks) {
+      payloads.append(ReceivePayload(block, false, codec));
+    }
+    EXPECT_EQ(payloads, c.payloads) << c.what;
+  }
 }
 
 TEST(SendText, LineBreaksGoOutAsCrLf) {
@@ -75,9 +110,12 @@ TEST(SendText, LineBreaksGoOutAsCrLf) {
       {"AT\n", "AT\r\n"}, {"a\nb\nc", "a\r\nb\r\nc"}, {"a\r\nb", "a\r\nb"}, {"", ""}, {"\n\n", "\r\n\r\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(TextToSendBytes(c.typed), c.bytes) << c.typed.toStdString();
+    EXPECT_EQ(TextToSendBytes(c.typed, TTextCodec(TEncoding::Utf8)), c.bytes) << c.typed.toStdString();
   }
-  EXPECT_EQ(TextToSendBytes(QStringLiteral("发送")), QStringLiteral("发送").toLocal8Bit());
+  EXPECT_EQ(TextToSendBytes(QStringLiteral("发送"), TTextCodec(TEncoding::Utf8)),
+            QByteArray("\xE5\x8F\x91\xE9\x80\x81"));
+  EXPECT_EQ(TextToSendBytes(QStringLiteral("发送\n"), TTextCodec(TEncoding::Gb18030)),
+            QByteArray("\xB7\xA2\xCB\xCD\r\n"));
 }
 
 TEST(EchoLine, StampTagAndTheTypedText) {

@@ -70,8 +70,8 @@ TEST_F(ReceiveMemoTest, KeepsTheTextAsAppended) {
   memo.AppendLine(QString(QChar(u'\x01')) + QStringLiteral("\tend"));
   EXPECT_EQ(memo.Text(), QStringLiteral("one\r\ntwo\r\nthree\nfour\r\r\n\x01\tend\r\n"));
   EXPECT_EQ(memo.LineCount(), 3);
-  // Control characters take a visible place on screen.
-  EXPECT_EQ(memo.VisibleRows().last(), QStringLiteral("␁␉end"));
+  // Control characters take a visible place on screen; a tab reaches the next stop of eight cells.
+  EXPECT_EQ(memo.VisibleRows().last(), QStringLiteral("␁       end"));
   memo.Clear();
   EXPECT_EQ(memo.Text(), QString());
   EXPECT_EQ(memo.DisplayedRows(), 0);

@@ -23,4 +23,6 @@ class TFloodPattern {
 
 // One cycle of each pattern. Text: numbered lines of printable characters ending in CR LF. Binary: every
 // byte value except XON (0x11) and XOFF (0x13), which the default line settings take for flow control.
+// Random: a megabyte of bytes in no order, without those two. Chinese, Gbk: numbered lines of Chinese
+// ending in CR LF, in UTF-8 and in GBK.
 std::string PatternCycle(TPattern pattern);

@@ -8,7 +8,7 @@
 
 const char* const kUsage =
     "usage: tavrel-vdev [--echo] [--lines MS] [--at]\n"
-    "       tavrel-vdev --flood RATE|max [--pattern text|binary] [--bytes N] [--echo]\n"
+    "       tavrel-vdev --flood RATE|max [--pattern P] [--bytes N] [--echo]\n"
     "\n"
     "Creates a pseudo-terminal and acts as a serial device on its far end until interrupted.\n"
     "It prints the device path and lists itself in Tavrel's port list.\n"
@@ -18,8 +18,10 @@ const char* const kUsage =
     "  --at            answer each line ending in CR with \"OK\" (\"ERROR\" when it is empty)\n"
     "  --flood RATE    send a load of RATE bytes per second (suffixes k, M, G: powers of 1000),\n"
     "                  or 'max' for as fast as the port takes it\n"
-    "  --pattern P     the load: 'text' (numbered lines, the default) or 'binary' (every byte value\n"
-    "                  except the flow-control characters 0x11 and 0x13)\n"
+    "  --pattern P     the load: 'text' (numbered lines, the default), 'binary' (every byte value\n"
+    "                  except the flow-control characters 0x11 and 0x13), 'random' (the same bytes\n"
+    "                  in no order), 'chinese' (numbered lines of Chinese in UTF-8) or 'gbk' (the\n"
+    "                  same lines in GBK)\n"
     "  --bytes N       stop the load after N bytes and print the count and CRC-32 of what was sent\n";
 
 namespace {
@@ -103,8 +105,14 @@ bool ParseOptions(int argc, char** argv, TVdevOptions& options, std::string& err
           options.pattern = TPattern::Text;
         } else if (std::strcmp(optarg, "binary") == 0) {
           options.pattern = TPattern::Binary;
+        } else if (std::strcmp(optarg, "random") == 0) {
+          options.pattern = TPattern::Random;
+        } else if (std::strcmp(optarg, "chinese") == 0) {
+          options.pattern = TPattern::Chinese;
+        } else if (std::strcmp(optarg, "gbk") == 0) {
+          options.pattern = TPattern::Gbk;
         } else {
-          error = "--pattern is 'text' or 'binary'";
+          error = "--pattern is 'text', 'binary', 'random', 'chinese' or 'gbk'";
           return false;
         }
         break;

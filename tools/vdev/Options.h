@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-enum class TPattern { Text, Binary };
+// Text: numbered ASCII lines. Binary: every byte value in turn. Random: bytes in no order. Chinese and
+// Gbk: numbered lines of Chinese text, in UTF-8 and in GBK.
+enum class TPattern { Text, Binary, Random, Chinese, Gbk };
 
 struct TVdevOptions {
   bool echo = true;             // send back what arrives; off by default when flooding

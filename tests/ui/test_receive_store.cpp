@@ -1,0 +1,59 @@
+// The receive area's text store: lines split into paragraphs at their breaks, the text given back as
+// appended, and a limit beyond which the oldest paragraphs go.
+#include <gtest/gtest.h>
+
+#include "ReceiveMemo.h"
+#include "ReceiveStore.h"
+
+namespace {
+
+TEST(ReceiveStore, ParagraphsAndTextAsAppended) {
+  TReceiveStore store;
+  EXPECT_EQ(store.Append(u"one"), 0);
+  EXPECT_EQ(store.Append(u"a\r\nb\nc\rd"), 0);
+  EXPECT_EQ(store.ParagraphCount(), 5);
+  EXPECT_EQ(store.LineCount(), 2);
+  EXPECT_EQ(store.Paragraph(3).toString(), QStringLiteral("c"));
+  EXPECT_EQ(store.BreakAfter(3), TReceiveStore::TBreak::Cr);
+  EXPECT_EQ(store.Text(), QStringLiteral("one\r\na\r\nb\nc\rd\r\n"));
+  store.Clear();
+  EXPECT_EQ(store.ParagraphCount(), 0);
+  EXPECT_EQ(store.Text(), QString());
+}
+
+TEST(ReceiveStore, OldestParagraphsGoBeyondTheLimit) {
+  const struct {
+    TReceiveLimit limit;
+    qint64 kept;
+  } cases[] = {
+      {{3, std::numeric_limits<qint64>::max()}, 3},
+      {{std::numeric_limits<qint64>::max(), 2 * 1000}, 2},  // 1000 units a line
+      {{0, 0}, 1},                                          // the newest always stays
+  };
+  for (const auto& c : cases) {
+    TReceiveStore store(c.limit);
+    qint64 dropped = 0;
+    // Lines larger than a buffer too, so that whole buffers are let go.
+    for (int i = 0; i < 6; ++i) {
+      dropped += store.Append(QString(i == 3 ? 1 << 21 : 1000, QChar(u'a' + i)));
+    }
+    EXPECT_EQ(store.ParagraphCount(), c.kept);
+    EXPECT_EQ(dropped, 6 - c.kept);
+    EXPECT_EQ(store.Paragraph(c.kept - 1).toString(), QString(1000, u'f'));
+  }
+}
+
+// The area keeps counting rows and following the end while the oldest lines go.
+TEST(ReceiveStore, AreaWithALimit) {
+  TReceiveMemo memo;
+  memo.resize(300, 200);
+  memo.SetLimit({10, std::numeric_limits<qint64>::max()});
+  for (int i = 0; i < 100; ++i) {
+    memo.AppendLine(QStringLiteral("line %1").arg(i));
+  }
+  EXPECT_EQ(memo.DisplayedRows(), 10);
+  EXPECT_TRUE(memo.Text().startsWith(QStringLiteral("line 90\r\n")));
+  EXPECT_EQ(memo.VisibleRows().last(), QStringLiteral("line 99"));
+}
+
+}  // namespace

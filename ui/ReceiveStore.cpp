@@ -1,0 +1,111 @@
+#include "ReceiveStore.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Text is kept in buffers of this many UTF-16 units; a longer paragraph gets a buffer of its own.
+constexpr std::size_t kChunkUnits = std::size_t{1} << 20;
+
+}  // namespace
+
+TReceiveStore::TReceiveStore(TLimit limit) : limit_(limit) {}
+
+qint64 TReceiveStore::Append(QStringView line) {
+  const QChar* text = line.data();
+  const qsizetype size = line.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c != u'\r' && c != u'\n') {
+      continue;
+    }
+    TBreak kind = c == u'\n' ? TBreak::Lf : TBreak::Cr;
+    const qsizetype end = i;
+    if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') {
+      kind = TBreak::CrLf;
+      ++i;
+    }
+    Add(line.sliced(start, end - start), kind);
+    start = i + 1;
+  }
+  Add(line.sliced(start), TBreak::EndOfLine);
+  ++lineCount_;
+  return DropOldest();
+}
+
+void TReceiveStore::Add(QStringView text, TBreak breakAfter) {
+  const auto units = static_cast<std::size_t>(text.size());
+  if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < units) {
+    const std::size_t capacity = std::max(units, kChunkUnits);
+    chunks_.push_back({std::make_unique_for_overwrite<char16_t[]>(capacity), capacity, 0});
+  }
+  TChunk& chunk = chunks_.back();
+  std::memcpy(chunk.data.get() + chunk.used, text.utf16(), units * sizeof(char16_t));
+  paragraphs_.push_back({firstChunk_ + chunks_.size() - 1, static_cast<std::uint32_t>(chunk.used),
+                         static_cast<std::uint32_t>(units), breakAfter});
+  chunk.used += units;
+  units_ += static_cast<qint64>(units);
+}
+
+qint64 TReceiveStore::DropOldest() {
+  qint64 dropped = 0;
+  // The newest paragraph stays, whatever the limit.
+  while (paragraphs_.size() > 1 &&
+         (static_cast<qint64>(paragraphs_.size()) > limit_.paragraphs || units_ > limit_.units)) {
+    units_ -= paragraphs_.front().length;
+    paragraphs_.pop_front();
+    ++dropped;
+    while (paragraphs_.front().chunk > firstChunk_) {
+      chunks_.pop_front();
+      ++firstChunk_;
+    }
+  }
+  return dropped;
+}
+
+void TReceiveStore::Clear() {
+  // Keep one ordinary buffer: with automatic clearing the area is emptied many times a second.
+  if (!chunks_.empty() && chunks_.back().capacity == kChunkUnits) {
+    TChunk kept = std::move(chunks_.back());
+    kept.used = 0;
+    chunks_.clear();
+    chunks_.push_back(std::move(kept));
+  } else {
+    chunks_.clear();
+  }
+  paragraphs_.clear();
+  units_ = 0;
+  lineCount_ = 0;
+}
+
+QStringView TReceiveStore::Paragraph(qint64 index) const {
+  const TParagraph& p = paragraphs_[static_cast<std::size_t>(index)];
+  return QStringView(ChunkOf(p).data.get() + p.offset, p.length);
+}
+
+QString TReceiveStore::Text() const {
+  qsizetype size = 0;
+  for (const TParagraph& p : paragraphs_) {
+    size += p.length + 2;
+  }
+  QString text;
+  text.reserve(size);
+  for (qint64 i = 0; i < ParagraphCount(); ++i) {
+    text.append(Paragraph(i));
+    switch (BreakAfter(i)) {
+      case TBreak::EndOfLine:
+      case TBreak::CrLf:
+        text += QStringLiteral("\r\n");
+        break;
+      case TBreak::Lf:
+        text += u'\n';
+        break;
+      case TBreak::Cr:
+        text += u'\r';
+        break;
+    }
+  }
+  return text;
+}

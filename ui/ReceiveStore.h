@@ -1,0 +1,65 @@
+#pragma once
+// The receive area's text: appended lines kept as paragraphs (the pieces between line breaks) in large
+// shared buffers, so that appending costs the same however much is held. With a limit, the oldest
+// paragraphs make room for new ones.
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <memory>
+#include <vector>
+
+// The most a store keeps; unlimited unless set.
+struct TReceiveLimit {
+  qint64 paragraphs = std::numeric_limits<qint64>::max();
+  qint64 units = std::numeric_limits<qint64>::max();  // UTF-16 units of text
+};
+
+class TReceiveStore {
+ public:
+  // How a paragraph ends: the end of an appended line, or a break inside it.
+  enum class TBreak : std::uint8_t { EndOfLine, CrLf, Lf, Cr };
+  using TLimit = TReceiveLimit;
+
+  explicit TReceiveStore(TLimit limit = {});
+
+  // Splits the line at CR LF, LF and lone CR. Returns how many of the oldest paragraphs were dropped to
+  // stay within the limit (their indices then move down by that much).
+  qint64 Append(QStringView line);
+  void Clear();
+  void SetLimit(TLimit limit) { limit_ = limit; }
+
+  qint64 ParagraphCount() const { return static_cast<qint64>(paragraphs_.size()); }
+  QStringView Paragraph(qint64 index) const;
+  TBreak BreakAfter(qint64 index) const { return paragraphs_[static_cast<std::size_t>(index)].breakAfter; }
+  // Lines appended since the last clear.
+  qint64 LineCount() const { return lineCount_; }
+  // The whole text as appended: every line followed by "\r\n", breaks inside lines as they came.
+  QString Text() const;
+
+ private:
+  struct TParagraph {
+    std::uint64_t chunk;  // counted from the first chunk ever made, so that dropping keeps them valid
+    std::uint32_t offset;
+    std::uint32_t length;
+    TBreak breakAfter;
+  };
+  struct TChunk {
+    std::unique_ptr<char16_t[]> data;
+    std::size_t capacity;
+    std::size_t used;
+  };
+
+  void Add(QStringView text, TBreak breakAfter);
+  qint64 DropOldest();
+  const TChunk& ChunkOf(const TParagraph& p) const { return chunks_[p.chunk - firstChunk_]; }
+
+  TLimit limit_;
+  std::deque<TChunk> chunks_;
+  std::uint64_t firstChunk_ = 0;
+  std::deque<TParagraph> paragraphs_;
+  qint64 units_ = 0;
+  qint64 lineCount_ = 0;
+};
