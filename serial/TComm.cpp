@@ -66,7 +66,7 @@ void TComm::OpenPort() {
     case TOpenError::SetupFailed:
       throw ECommsError("Cannot setup comm buffer");
     case TOpenError::CannotOpen:
-      throw ECommsError("Error opening serial port");
+      throw ECommsError("Error opening serial port", opened.SystemError);
   }
   if (!opened.Device) {
     throw ECommsError("Error opening serial port");
@@ -134,6 +134,8 @@ void TComm::ClosePort() {
   }
   StopReadThread();
   StopWriteThread();
+  NotifyWindow->NextOpening();
+  LowerModemLines();
   Budget_->SetResumeEvent(nullptr);
   WriteQueue.reset();
   CloseEvent.reset();
@@ -159,6 +161,18 @@ void TComm::StopWriteThread() {
   PortHandle->Purge(PurgeTxAbort | PurgeTxClear);
   AwaitEnd(*WriteThread);
   WriteThread.reset();
+}
+
+// A closed port leaves DTR and RTS down, as the serial drivers do: a device that watches DTR sees the
+// program go, and the next program does not inherit raised lines.
+void TComm::LowerModemLines() {
+  TCommBlock lowered = BuildCommBlock(Settings_);
+  lowered.Flags &= ~(CommFlag::DtrControlMask | CommFlag::RtsControlMask);
+  PortHandle->SetState(lowered);
+}
+
+int TComm::HangupError() const {
+  return NotifyWindow->LastHangupError();
 }
 
 bool TComm::SendBytes(const char* bytes, std::uint16_t count) {

@@ -110,6 +110,8 @@ class TComm : public QObject {
   void SetReceiveLimit(std::int64_t bytes);
   // True while the reader runs (it ends on a failure, or on a read that finishes empty).
   bool IsReading() const;
+  // The platform's code for the failure behind the last hang-up request raised (0: none known).
+  int HangupError() const;
 
  private:
   void ApplyLineSettings();
@@ -128,6 +130,7 @@ class TComm : public QObject {
 
   void StopReadThread();
   void StopWriteThread();
+  void LowerModemLines();
 
   TCommSettings Settings_;
   TCommDeviceFactory DeviceFactory_;

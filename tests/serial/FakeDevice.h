@@ -3,6 +3,7 @@
 // setting and timeout written to it, and its line events and line errors are played by the test.
 
 #include <atomic>
+#include <cerrno>
 #include <vector>
 
 #include "CommCodes.h"
@@ -14,6 +15,9 @@ class TFakeDevice final : public TCommDevice {
     std::atomic<std::uint32_t> Events{0};  // handed to the next event wait, then cleared
     std::atomic<std::uint32_t> Errors{0};  // handed to the next ClearErrors, then cleared
     std::atomic<bool> LineEvents{false};   // false: no modem status, like a pseudo-terminal
+    std::atomic<bool> LineGone{false};     // line checks fail as on a pulled adapter (EIO)
+    std::atomic<std::size_t> BytesRead{0};
+    std::atomic<int> Waits{0};
   };
 
   TFakeDevice(std::unique_ptr<TCommDevice> real, TScript& script, std::vector<TCommBlock>& states,
@@ -30,9 +34,14 @@ class TFakeDevice final : public TCommDevice {
   }
   TCommTimeouts Timeouts() const override { return real_->Timeouts(); }
   void Purge(std::uint32_t flags) override { real_->Purge(flags); }
-  TIoResult Read(char* buffer, std::size_t size) override { return real_->Read(buffer, size); }
+  TIoResult Read(char* buffer, std::size_t size) override {
+    const TIoResult r = real_->Read(buffer, size);
+    script_.BytesRead += r.Count;
+    return r;
+  }
   TIoResult Write(const char* bytes, std::size_t size) override { return real_->Write(bytes, size); }
   TDeviceWait Wait(std::span<TEvent* const> events, bool forRead, bool forWrite, int timeoutMs) override {
+    ++script_.Waits;
     return real_->Wait(events, forRead, forWrite, timeoutMs);
   }
   TIoResult SetEventMask(std::uint32_t mask) override {
@@ -49,12 +58,18 @@ class TFakeDevice final : public TCommDevice {
     return {events != 0 ? TCommStatus::Ok : TCommStatus::WouldBlock, 0, 0};
   }
   TIoResult ClearErrors(std::uint32_t& errors) override {
+    if (script_.LineGone) {
+      return {TCommStatus::Gone, 0, EIO};
+    }
     errors = script_.Errors.exchange(0);
     return {};
   }
 
  private:
   TIoResult Supported() const {
+    if (script_.LineGone) {
+      return {TCommStatus::Gone, 0, EIO};
+    }
     return {script_.LineEvents ? TCommStatus::Ok : TCommStatus::Unsupported, 0, 0};
   }
 
