@@ -5,7 +5,9 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -20,7 +22,9 @@ class QSpinBox;
 class QStatusBar;
 class QTimer;
 class TComm;
+class TPortWatch;
 class TReceiveMemo;
+class TReconnect;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -97,6 +101,10 @@ class TFrmMain : public QWidget {
   QMenu* MenuTools = nullptr;
   QMenu* MenuHelp = nullptr;
   QStatusBar* StatusBar = nullptr;
+  // The port list kept current and 自动重连 (MainPorts.cpp).
+  TPortWatch* PortWatch = nullptr;
+  QAction* ActionReconnect = nullptr;
+  QTimer* ReconnectTimer = nullptr;
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
   // What the bars add to the body's size.
@@ -134,6 +142,14 @@ class TFrmMain : public QWidget {
   void BindFiles();
   void BindAbout();
   void BindHelp();
+  void BindPorts();
+
+  // Ports beyond the switch (MainPorts.cpp).
+  void RefreshPortList();
+  void OpenComm1();
+  void PortLost();
+  void TryReconnect();
+  std::unique_ptr<TReconnect> Reconnect;
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;
