@@ -26,12 +26,14 @@ std::string Parent(const std::string& path) {
 
 }  // namespace
 
-TPortEvents::TPortEvents(std::vector<std::string> folders, bool withUdev) : folders_(std::move(folders)) {
+TPortEvents::TPortEvents(std::vector<std::string> folders, TDeviceEvents deviceEvents)
+    : folders_(std::move(folders)) {
   inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   WatchFolders();
-  if (withUdev) {
+  if (deviceEvents != TDeviceEvents::None) {
     udev_ = ::udev_new();
-    monitor_ = udev_ != nullptr ? ::udev_monitor_new_from_netlink(udev_, "udev") : nullptr;
+    const char* source = deviceEvents == TDeviceEvents::Udev ? "udev" : "kernel";
+    monitor_ = udev_ != nullptr ? ::udev_monitor_new_from_netlink(udev_, source) : nullptr;
     if (monitor_ != nullptr &&
         (::udev_monitor_filter_add_match_subsystem_devtype(monitor_, "tty", nullptr) < 0 ||
          ::udev_monitor_enable_receiving(monitor_) < 0)) {

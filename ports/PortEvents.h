@@ -13,10 +13,13 @@ struct udev_monitor;
 
 namespace ports {
 
+// Where tty events come from besides the folders: none, udev's (sent once its rules have made the device's
+// links and set its permissions), or the kernel's own (as udev itself receives them).
+enum class TDeviceEvents { None, Udev, Kernel };
+
 class TPortEvents {
  public:
-  // `withUdev`: also take the kernel's tty events from udev (when it runs; see UdevRuns()).
-  TPortEvents(std::vector<std::string> folders, bool withUdev);
+  TPortEvents(std::vector<std::string> folders, TDeviceEvents deviceEvents);
   ~TPortEvents();
   TPortEvents(const TPortEvents&) = delete;
   TPortEvents& operator=(const TPortEvents&) = delete;

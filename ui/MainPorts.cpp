@@ -74,7 +74,10 @@ void TFrmMain::BindPorts() {
           }));
   ReconnectTimer = new QTimer(this);
   ReconnectTimer->setInterval(kRetryMs);
-  connect(ReconnectTimer, &QTimer::timeout, this, Guarded([this] { TryReconnect(); }));
+  connect(ReconnectTimer, &QTimer::timeout, this, Guarded([this] {
+            RefreshPortList();
+            TryReconnect();
+          }));
 
   // The user's own choices end a wait: the switch, or another port picked or typed.
   connect(btnSwitch, &QPushButton::clicked, this, Guarded([this] {

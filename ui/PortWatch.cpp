@@ -18,7 +18,8 @@ TPortWatch::TPortWatch(const QStringList& folders, bool withUdev, QObject* paren
   for (const QString& folder : folders) {
     paths.push_back(QFile::encodeName(folder).toStdString());
   }
-  events_ = std::make_unique<ports::TPortEvents>(std::move(paths), withUdev);
+  events_ = std::make_unique<ports::TPortEvents>(
+      std::move(paths), withUdev ? ports::TDeviceEvents::Udev : ports::TDeviceEvents::None);
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, &TPortWatch::Changed);

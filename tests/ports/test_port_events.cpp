@@ -39,14 +39,16 @@ class PortEventsTest : public testing::Test {
     return false;
   }
 
-  static void Touch(const std::string& path) { ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600)); }
+  static void Touch(const std::string& path) {
+    ::close(::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+  }
 
   std::string root_;
 };
 
 TEST_F(PortEventsTest, SeesEntriesComeAndGoAndFoldersThatAppearLater) {
   const std::string byId = root_ + "/dev/serial/by-id";
-  ports::TPortEvents events({root_, byId}, false);
+  ports::TPortEvents events({root_, byId}, ports::TDeviceEvents::None);
   ASSERT_FALSE(events.Descriptors().empty());
   Touch(root_ + "/ttyUSB0");
   EXPECT_TRUE(Changed(events));
@@ -63,14 +65,33 @@ TEST_F(PortEventsTest, SeesEntriesComeAndGoAndFoldersThatAppearLater) {
   EXPECT_TRUE(Changed(events));
 }
 
+// A synthetic event, as `udevadm trigger` makes them: written to a tty's uevent file, it comes back from
+// the kernel and through the same monitor, filter and reading as udev's own.
+TEST_F(PortEventsTest, ATtyEventFromTheKernelIsSeen) {
+  const std::string uevent = "/sys/class/tty/tty0/uevent";
+  ports::TPortEvents events({}, ports::TDeviceEvents::Kernel);
+  if (events.Descriptors().size() < 2) {
+    GTEST_SKIP() << "no netlink monitor here";
+  }
+  const int fd = ::open(uevent.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0 || ::write(fd, "change", 6) != 6) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    GTEST_SKIP() << uevent << " cannot be written here (not root, or a read-only /sys)";
+  }
+  ::close(fd);
+  EXPECT_TRUE(Changed(events));
+}
+
 TEST_F(PortEventsTest, OnlyTtyEventsOfUdevChangeTheList) {
   const struct {
     const char* subsystem;
     const char* action;
     bool port;
   } cases[] = {
-      {"tty", "add", true},       {"tty", "remove", true},  {"tty", "move", true}, {"tty", "change", true},
-      {"tty", "bind", false},     {"usb", "add", false},    {nullptr, "add", false}, {"tty", nullptr, false},
+      {"tty", "add", true},   {"tty", "remove", true}, {"tty", "move", true},   {"tty", "change", true},
+      {"tty", "bind", false}, {"usb", "add", false},   {nullptr, "add", false}, {"tty", nullptr, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ports::TPortEvents::IsPortEvent(c.subsystem, c.action), c.port)

@@ -116,23 +116,20 @@ TEST_F(CommHangup, AHangupOfAClosedOpeningDoesNotReachTheNextOne) {
 }
 
 TEST_F(CommHangup, ClosingDropsDtrAndRts) {
-  comm.SetDtrControl(TDtrControl::DtrEnable);
-  comm.SetRtsControl(TRtsControl::RtsEnable);
+  devices.Script.LineEvents = true;  // a device with modem lines
   comm.OpenPort();
-  ASSERT_FALSE(devices.States.empty());
-  EXPECT_EQ(devices.States.back().DtrControl(), LineControl::Enable);
-  EXPECT_EQ(devices.States.back().RtsControl(), LineControl::Enable);
-  // The driver also drops both lines at the last close.
+  ASSERT_EQ(comm.SetDtr(true), TCommStatus::Ok);
+  ASSERT_EQ(comm.SetRts(true), TCommStatus::Ok);
+  ASSERT_TRUE(devices.Script.Dtr && devices.Script.Rts);
+  // The driver also drops both lines at the last close, even of a program that crashed.
   termios t{};
   ASSERT_EQ(::tcgetattr(pty.Master(), &t), 0);
   EXPECT_TRUE(t.c_cflag & HUPCL);
+  const std::size_t states = devices.States.size();
   comm.ClosePort();
-  EXPECT_EQ(devices.States.back().DtrControl(), LineControl::Disable);
-  EXPECT_EQ(devices.States.back().RtsControl(), LineControl::Disable);
-  // The rest of the line is as it was.
-  TCommBlock lowered = devices.States.back();
-  lowered.Flags |= devices.States.front().Flags & (CommFlag::DtrControlMask | CommFlag::RtsControlMask);
-  EXPECT_EQ(lowered, devices.States.front());
+  EXPECT_FALSE(devices.Script.Dtr);
+  EXPECT_FALSE(devices.Script.Rts);
+  EXPECT_EQ(devices.States.size(), states) << "the line settings are left as they were";
 }
 
 }  // namespace
