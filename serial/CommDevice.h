@@ -80,6 +80,7 @@ enum class TOpenError { None, CannotOpen, NotACommDevice, SetupFailed };
 struct TOpenResult {
   std::unique_ptr<TCommDevice> Device;
   TOpenError Error = TOpenError::None;
+  int SystemError = 0;  // the platform's code when the device could not be opened
 };
 
 // Opens the named device exclusively. The name is UTF-8, as the user gave it: a path on POSIX systems; on

@@ -24,6 +24,7 @@ bool TCommNotifier::Post(TCommMessage code, std::uint32_t param, QByteArray bloc
   try {
     const qsizetype size = block.size();
     auto event = std::make_unique<TCommEvent>(code, param, std::move(block), budget);
+    event->Opening = opening_.load(std::memory_order_relaxed);
     {
       std::lock_guard lock(posting_);
       posted_.fetch_add(1, std::memory_order_release);
@@ -59,6 +60,10 @@ bool TCommNotifier::event(QEvent* e) {
       break;
     case MsgHangupRequest:
       // Closing the port is the owner's decision.
+      if (n->Opening != opening_.load(std::memory_order_relaxed)) {
+        break;
+      }
+      lastHangupError_ = static_cast<int>(n->Param);
       if (comm_.OnRequestHangup) {
         comm_.OnRequestHangup(&comm_);
       }

@@ -27,6 +27,7 @@ class TCommEvent final : public QEvent {
 
   const std::uint32_t Param;
   const QByteArray Block;
+  std::uint32_t Opening = 0;  // which opening of the port posted it
 
  private:
   std::shared_ptr<TReceiveBudget> budget_;
@@ -40,7 +41,14 @@ class TCommNotifier final : public QObject {
   // notification could not be made; the caller then still owns nothing.
   bool Post(TCommMessage code, std::uint32_t param, QByteArray block = {},
             std::shared_ptr<TReceiveBudget> budget = {});
-  void PostHangupRequest() { Post(MsgHangupRequest, 0); }
+  // `error` is the platform's code for what failed (0: none known), kept for the owner's message.
+  void PostHangupRequest(int error = 0) { Post(MsgHangupRequest, static_cast<std::uint32_t>(error)); }
+
+  // Owner's thread, once an opening's threads have ended: its hang-up requests still queued have nothing
+  // left to hang up and are dropped, so they cannot close a later opening.
+  void NextOpening() { opening_.fetch_add(1, std::memory_order_relaxed); }
+  // The code of the last hang-up request handed to the owner.
+  int LastHangupError() const { return lastHangupError_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -51,4 +59,6 @@ class TCommNotifier final : public QObject {
   // detector sees (Qt's own locks are invisible to ThreadSanitizer). The owner's side takes no lock.
   std::mutex posting_;
   std::atomic<std::uint64_t> posted_{0};
+  std::atomic<std::uint32_t> opening_{0};
+  int lastHangupError_ = 0;
 };

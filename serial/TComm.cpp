@@ -78,7 +78,7 @@ void TComm::OpenPort() {
     case TOpenError::SetupFailed:
       throw ECommsError("Cannot setup comm buffer");
     case TOpenError::CannotOpen:
-      throw ECommsError("Error opening serial port");
+      throw ECommsError("Error opening serial port", opened.SystemError);
   }
   if (!opened.Device) {
     throw ECommsError("Error opening serial port");
@@ -156,6 +156,8 @@ void TComm::ClosePort() {
   }
   StopReadThread();
   StopWriteThread();
+  NotifyWindow->NextOpening();
+  LowerModemLines();
   Budget_->SetResumeEvent(nullptr);
   WriteQueue.reset();
   CloseEvent.reset();
@@ -181,6 +183,17 @@ void TComm::StopWriteThread() {
   PortHandle->Purge(PurgeTxAbort | PurgeTxClear);
   AwaitEnd(*WriteThread);
   WriteThread.reset();
+}
+
+// A closed port leaves DTR and RTS down, as the serial drivers do: a device that watches DTR sees the
+// program go, and the next program does not inherit raised lines.
+void TComm::LowerModemLines() {
+  PortHandle->SetDtr(false);
+  PortHandle->SetRts(false);
+}
+
+int TComm::HangupError() const {
+  return NotifyWindow->LastHangupError();
 }
 
 bool TComm::SendBytes(const char* bytes, std::uint16_t count) {

@@ -127,6 +127,8 @@ class TComm : public QObject {
   void SetReceiveLimit(std::int64_t bytes);
   // True while the reader runs (it ends on a failure, or on a read that finishes empty).
   bool IsReading() const;
+  // The platform's code for the failure behind the last hang-up request raised (0: none known).
+  int HangupError() const;
 
  private:
   void ApplyLineSettings();
@@ -145,6 +147,7 @@ class TComm : public QObject {
 
   void StopReadThread();
   void StopWriteThread();
+  void LowerModemLines();
   // Releases what a failed opening holds, then throws the message.
   [[noreturn]] void AbandonOpening(const char* message);
 

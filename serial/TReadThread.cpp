@@ -34,7 +34,7 @@ void TReadThread::run() {
 void TReadThread::Body() {
   const TIoResult mask = PortHandle->SetEventMask(ReaderEventMask);
   if (mask.Status != TCommStatus::Ok && mask.Status != TCommStatus::Unsupported) {
-    PostHangupRequest();
+    PostHangupRequest(mask.Error);
   } else if (ArmCommEvent() && ArmRead()) {
     while (WaitOnce()) {
     }
@@ -42,8 +42,39 @@ void TReadThread::Body() {
   PortHandle->Purge(PurgeRxAbort | PurgeRxClear);
 }
 
-void TReadThread::PostHangupRequest() {
-  NotifyWindow->PostHangupRequest();
+void TReadThread::PostHangupRequest(int error) {
+  NotifyWindow->PostHangupRequest(error);
+}
+
+// The reader ends on a failure: the bytes it holds, and those the device still hands over, reach the owner
+// before the hang-up request. A line check can fail first, with the last block of a device being pulled
+// half read.
+void TReadThread::HangUp(int error) {
+  if (read_.Pending || read_.Paused) {
+    if (!read_.Pending) {
+      read_.Count = 0;
+    }
+    read_.Pending = read_.Paused = false;
+    for (;;) {
+      while (read_.Count < read_.Buffer.size()) {
+        const TIoResult r =
+            PortHandle->Read(read_.Buffer.data() + read_.Count, read_.Buffer.size() - read_.Count);
+        if (r.Status != TCommStatus::Ok || r.Count == 0) {
+          break;
+        }
+        read_.Count += r.Count;
+      }
+      const bool full = read_.Count == read_.Buffer.size();
+      if (read_.Count == 0 || !DeliverBlock(read_.Buffer.data(), read_.Count)) {
+        break;
+      }
+      read_.Count = 0;
+      if (!full) {
+        break;
+      }
+    }
+  }
+  PostHangupRequest(error);
 }
 
 bool TReadThread::WaitOnce() {
@@ -59,7 +90,7 @@ bool TReadThread::WaitOnce() {
   const bool forRead = read_.Pending && read_.Count < read_.Buffer.size() && !read_.DeviceGone;
   const TDeviceWait woke = PortHandle->Wait(waitFor, forRead, false, timeoutMs);
   if (woke.Failed) {
-    PostHangupRequest();
+    HangUp(0);
     return false;
   }
   if (woke.Event == 0) {
@@ -135,14 +166,13 @@ bool TReadThread::FillRead() {
         return true;
       case TCommStatus::InvalidHandle:
         return false;
-      case TCommStatus::Gone:
+      default:
+        // The failure shows again at the next read, once the bytes held are delivered.
         if (read_.Count > 0) {
           read_.DeviceGone = true;
           return true;
         }
-        [[fallthrough]];
-      default:
-        PostHangupRequest();
+        PostHangupRequest(r.Error);
         return false;
     }
   }
@@ -201,7 +231,7 @@ bool TReadThread::ArmCommEvent() {
     std::uint32_t mask = 0;
     const TIoResult r = PortHandle->StartEventWait(mask);
     if (r.Status != TCommStatus::Ok) {
-      return EventWaitOpen(r.Status);
+      return EventWaitOpen(r);
     }
     if (!HandleCommEvent(mask)) {
       return false;
@@ -214,14 +244,14 @@ bool TReadThread::CheckCommEvent() {
   std::uint32_t mask = 0;
   const TIoResult r = PortHandle->CheckEventWait(mask);
   if (r.Status != TCommStatus::Ok) {
-    return EventWaitOpen(r.Status);
+    return EventWaitOpen(r);
   }
   eventPending_ = false;
   return HandleCommEvent(mask) && ArmCommEvent();
 }
 
-bool TReadThread::EventWaitOpen(TCommStatus status) {
-  switch (status) {
+bool TReadThread::EventWaitOpen(const TIoResult& r) {
+  switch (r.Status) {
     case TCommStatus::WouldBlock:
       eventPending_ = true;
       return true;
@@ -232,7 +262,7 @@ bool TReadThread::EventWaitOpen(TCommStatus status) {
     case TCommStatus::InvalidHandle:
       return false;
     default:
-      PostHangupRequest();
+      HangUp(r.Error);
       return false;
   }
 }
@@ -244,7 +274,7 @@ bool TReadThread::HandleCommEvent(std::uint32_t mask) {
     const TIoResult r = PortHandle->ClearErrors(errors);
     if (r.Status != TCommStatus::Ok) {
       if (r.Status != TCommStatus::InvalidHandle) {
-        PostHangupRequest();
+        HangUp(r.Error);
       }
       return false;
     }
@@ -263,7 +293,7 @@ bool TReadThread::HandleCommEvent(std::uint32_t mask) {
     result = true;
   }
   if (!(mask & EvErr) && modem == 0) {
-    PostHangupRequest();
+    HangUp(0);
   }
   return result;
 }

@@ -59,9 +59,10 @@ class TReadThread final : public QThread {
   bool ArmCommEvent();
   bool CheckCommEvent();
   // An event wait that did not complete: still armed, never completing, or ended (false).
-  bool EventWaitOpen(TCommStatus status);
+  bool EventWaitOpen(const TIoResult& r);
   bool HandleCommEvent(std::uint32_t mask);
-  void PostHangupRequest();
+  void PostHangupRequest(int error = 0);
+  void HangUp(int error);
 
   TReadRecord read_;
   bool eventPending_ = false;  // an event wait is outstanding and the device can complete it

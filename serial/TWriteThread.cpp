@@ -77,8 +77,11 @@ bool TWriteThread::WriteBlock(const QByteArray& block) {
       }
       case TCommStatus::InvalidHandle:
         return false;
+      case TCommStatus::Gone:
+        // The reader reports a device that went away, after the bytes it still holds.
+        return false;
       default:
-        NotifyWindow->PostHangupRequest();
+        NotifyWindow->PostHangupRequest(r.Error);
         return false;
     }
   }

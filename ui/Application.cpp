@@ -17,8 +17,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 QString ExceptionMessageText(const QString& message) {
-  if (!message.isEmpty() && message.back() > QChar(u'.')) {
-    return message + u'.';
+  // A second line (the system's reason) is shown as it stands; the first one is the message.
+  const qsizetype lineEnd = message.indexOf(u'\n');
+  const QString first = lineEnd < 0 ? message : message.left(lineEnd);
+  const QString rest = lineEnd < 0 ? QString() : message.mid(lineEnd);
+  if (!first.isEmpty() && first.back() > QChar(u'.')) {
+    return first + u'.' + rest;
   }
   return message;
 }

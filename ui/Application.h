@@ -16,7 +16,8 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// The message as the box shows it: a full stop is added when the last character sorts after ".".
+// The message as the box shows it: a full stop is added when the last character of its first line sorts
+// after ".".
 QString ExceptionMessageText(const QString& message);
 
 // The default handler: a critical box titled with the application's name.

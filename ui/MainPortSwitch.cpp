@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "PortChoice.h"
 #include "TComm.h"
 #include "TFrmMain.h"
 #include "TextCodec.h"
@@ -78,12 +79,12 @@ void TFrmMain::btnSwitchClick() {
     }
     Comm1->SetBaudRate(baudRate);
     // The port and line the window shows are the ones opened, whatever was chosen since start-up.
-    Comm1->SetCommName(ComboBox1->currentText());
+    Comm1->SetCommName(ChosenPort(ComboBox1));
     TakeListChoice(ComboBox3, 5, &TComm::SetParity, Comm1);
     TakeListChoice(ComboBox4, 4, &TComm::SetByteSize, Comm1);
     TakeListChoice(ComboBox5, 3, &TComm::SetStopBits, Comm1);
     emit PortOpening();
-    Comm1->OpenPort();
+    OpenComm1();
     PortOpen = true;
     Codec->Reset();  // no half character carries over from an earlier opening
     btnSwitch->setText(kCloseCaption);

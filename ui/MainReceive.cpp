@@ -56,10 +56,13 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   ShowRxCount();
 }
 
-// Line errors, modem changes and hang-up requests are not shown; the port stays as the user left it.
+// Line errors and modem changes are not shown.
 void TFrmMain::Comm1ReceiveError(QObject*, std::uint32_t) {}
 
-void TFrmMain::Comm1RequestHangup(QObject*) {}
+// The device is gone: the port is closed as the switch closes it, and the receive area says so.
+void TFrmMain::Comm1RequestHangup(QObject*) {
+  PortLost();
+}
 
 void TFrmMain::Comm1SendDataEmpty(QObject*) {}
 

@@ -1,7 +1,24 @@
 #include "PortList.h"
 
+namespace {
+
+std::optional<TPortSources>& Replaced() {
+  static std::optional<TPortSources> sources;
+  return sources;
+}
+
+}  // namespace
+
+TPortSources PortSources() {
+  return Replaced() ? *Replaced() : SystemPortSources();
+}
+
+void SetPortSources(const std::optional<TPortSources>& sources) {
+  Replaced() = sources;
+}
+
 void ListSerialPorts(QStringList& items) {
-  ListSerialPorts(SystemPortSources(), items);
+  ListSerialPorts(PortSources(), items);
 }
 
 void ListSerialPorts(const TPortSources& sources, QStringList& items) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Where the ports are looked up; tests point these at a tree of their own.
 struct TPortSources {
@@ -15,7 +16,13 @@ struct TPortSources {
 // The system's own places.
 TPortSources SystemPortSources();
 
-// Replaces `items` with the system's serial devices; leaves them unchanged when the list cannot be read.
+// Where the window looks: the system's places unless a test has put a tree of its own in their stead
+// (an empty optional gives them back).
+TPortSources PortSources();
+void SetPortSources(const std::optional<TPortSources>& sources);
+
+// Replaces `items` with the serial devices at PortSources(); leaves them unchanged when the list cannot be
+// read.
 void ListSerialPorts(QStringList& items);
 void ListSerialPorts(const TPortSources& sources, QStringList& items);
 

@@ -19,8 +19,10 @@
 #include <initializer_list>
 
 #include "Lamps.h"
+#include "PortChoice.h"
 #include "PortList.h"
 #include "ReceiveMemo.h"
+#include "Reconnect.h"
 #include "SaveFileName.h"
 #include "TComm.h"
 #include "TextCodec.h"
@@ -131,6 +133,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindHelp();
   BindLine();
   BindEncoding();
+  BindPorts();
   FormCreate();
 }
 
@@ -303,10 +306,9 @@ void TFrmMain::FormCreate() {
     ports.append(ComboBox1->itemText(i));
   }
   ListSerialPorts(ports);
-  ComboBox1->clear();
-  ComboBox1->addItems(ports);
+  FillPortList(ComboBox1, ports);
   ComboBox1->setCurrentIndex(0);
-  Comm1->SetCommName(ComboBox1->currentText());
+  Comm1->SetCommName(ChosenPort(ComboBox1));
 
   ComboBox2->setCurrentIndex(11);
   Comm1->SetBaudRate(ComboBox2->currentText().toUInt());

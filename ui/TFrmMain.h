@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -27,7 +28,9 @@ class TFlowControl;
 class TLineBreak;
 class TLineErrors;
 class TModemLines;
+class TPortWatch;
 class TReceiveMemo;
+class TReconnect;
 class TSendHold;
 class TTextCodec;
 
@@ -110,6 +113,10 @@ class TFrmMain : public QWidget {
   // for each opening of the port; all text that meets bytes goes through it (MainEncoding.cpp).
   TEncodingMenu* EncodingChoice = nullptr;
   std::unique_ptr<TTextCodec> Codec;
+  // The port list kept current and 自动重连 (MainPorts.cpp).
+  TPortWatch* PortWatch = nullptr;
+  QAction* ActionReconnect = nullptr;
+  QTimer* ReconnectTimer = nullptr;
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
   // What the bars add to the body's size.
@@ -168,6 +175,14 @@ class TFrmMain : public QWidget {
   void OutputRefused(QByteArray rest);
   void SendQueueRanDry();
   void BindEncoding();
+  void BindPorts();
+
+  // Ports beyond the switch (MainPorts.cpp).
+  void RefreshPortList();
+  void OpenComm1();
+  void PortLost();
+  void TryReconnect();
+  std::unique_ptr<TReconnect> Reconnect;
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

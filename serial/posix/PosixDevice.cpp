@@ -150,7 +150,9 @@ TDeviceWait TPosixDevice::Wait(std::span<TEvent* const> events, bool forRead, bo
     fds.push_back({static_cast<int>(event->NativeHandle()), POLLIN, 0});
   }
   const short device = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
-  fds.push_back({fd_, device, 0});
+  // poll reports a hang-up whatever is asked: a device nobody waits on (a paused reader's) is left out,
+  // or its hang-up would end every wait at once.
+  fds.push_back({device != 0 ? fd_ : -1, device, 0});
   // Bytes read ahead are ready at once (only the reader waits for reading, and only it stages).
   const bool staged = forRead && stagedAt_ < stagedEnd_;
   if (staged) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "CommDevice.h"
 #include "LineSettings.h"
 #include "PosixDevice.h"
@@ -14,14 +16,14 @@
 TOpenResult OpenCommDevice(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    return {nullptr, TOpenError::CannotOpen};
+    return {nullptr, TOpenError::CannotOpen, errno};
   }
-  auto fail = [fd](TOpenError error) {
+  auto fail = [fd](TOpenError error, int code = 0) {
     ::close(fd);
-    return TOpenResult{nullptr, error};
+    return TOpenResult{nullptr, error, code};
   };
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    return fail(TOpenError::CannotOpen);
+    return fail(TOpenError::CannotOpen, errno);
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {

@@ -21,7 +21,8 @@ termios2 ToTermios2(const TCommBlock& block, const termios2& current) {
   t.c_iflag = 0;
   t.c_oflag = 0;
   t.c_lflag = 0;
-  t.c_cflag = CLOCAL | CREAD | BOTHER | (BOTHER << IBSHIFT);
+  // HUPCL: the driver drops DTR and RTS at the last close, even of a program that crashed.
+  t.c_cflag = CLOCAL | CREAD | HUPCL | BOTHER | (BOTHER << IBSHIFT);
   t.c_ispeed = block.BaudRate;
   t.c_ospeed = block.BaudRate;
 

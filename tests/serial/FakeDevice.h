@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,9 +17,12 @@
 class TFakeDevice final : public TCommDevice {
  public:
   struct TScript {
-    std::atomic<std::uint32_t> Events{0};      // handed to the next event wait, then cleared
-    std::atomic<std::uint32_t> Errors{0};      // handed to the next ClearErrors, then cleared
-    std::atomic<bool> LineEvents{false};       // false: no modem status or lines, like a pseudo-terminal
+    std::atomic<std::uint32_t> Events{0};  // handed to the next event wait, then cleared
+    std::atomic<std::uint32_t> Errors{0};  // handed to the next ClearErrors, then cleared
+    std::atomic<bool> LineEvents{false};   // false: no modem status or lines, like a pseudo-terminal
+    std::atomic<bool> LineGone{false};     // line checks fail as on a pulled adapter (EIO)
+    std::atomic<std::size_t> BytesRead{0};
+    std::atomic<int> Waits{0};
     std::atomic<std::uint32_t> Lines{0};       // input line levels (Ms*)
     std::atomic<bool> Dtr{false}, Rts{false};  // output line levels as last set
     // Break switched on or off, when; written by the owner's thread only.
@@ -73,7 +77,11 @@ class TFakeDevice final : public TCommDevice {
     script_.Purged.notify_all();
     real_->Purge(flags);
   }
-  TIoResult Read(char* buffer, std::size_t size) override { return real_->Read(buffer, size); }
+  TIoResult Read(char* buffer, std::size_t size) override {
+    const TIoResult r = real_->Read(buffer, size);
+    script_.BytesRead += r.Count;
+    return r;
+  }
   TIoResult Write(const char* bytes, std::size_t size) override {
     {
       std::unique_lock lock(script_.Lock);
@@ -90,6 +98,7 @@ class TFakeDevice final : public TCommDevice {
     return r;
   }
   TDeviceWait Wait(std::span<TEvent* const> events, bool forRead, bool forWrite, int timeoutMs) override {
+    ++script_.Waits;
     return real_->Wait(events, forRead, forWrite, timeoutMs);
   }
   TIoResult SetEventMask(std::uint32_t mask) override {
@@ -106,6 +115,9 @@ class TFakeDevice final : public TCommDevice {
     return {events != 0 ? TCommStatus::Ok : TCommStatus::WouldBlock, 0, 0};
   }
   TIoResult ClearErrors(std::uint32_t& errors) override {
+    if (script_.LineGone) {
+      return {TCommStatus::Gone, 0, EIO};
+    }
     errors = script_.Errors.exchange(0);
     return {};
   }
@@ -132,6 +144,9 @@ class TFakeDevice final : public TCommDevice {
     return r;
   }
   TIoResult Supported() const {
+    if (script_.LineGone) {
+      return {TCommStatus::Gone, 0, EIO};
+    }
     return {script_.LineEvents ? TCommStatus::Ok : TCommStatus::Unsupported, 0, 0};
   }
 

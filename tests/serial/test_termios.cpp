@@ -25,11 +25,11 @@ TCommBlock Block(std::uint32_t flags, std::uint8_t size = 8, std::uint8_t parity
 struct TTermiosCase {
   const char* name;
   TCommBlock block;
-  tcflag_t cflag;  // beyond CLOCAL | CREAD | BOTHER both ways
+  tcflag_t cflag;  // beyond CLOCAL | CREAD | HUPCL | BOTHER both ways
   tcflag_t iflag;
 };
 
-constexpr tcflag_t Base = CLOCAL | CREAD | BOTHER | (BOTHER << IBSHIFT);
+constexpr tcflag_t Base = CLOCAL | CREAD | HUPCL | BOTHER | (BOTHER << IBSHIFT);
 constexpr std::uint32_t Dtr = 0x10, Rts = 0x1000;
 
 class Termios : public testing::TestWithParam<TTermiosCase> {};

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "Application.h"
@@ -15,6 +17,10 @@
 #include "TerminalFixture.h"
 
 namespace {
+
+QString SystemText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // Holds a descriptor for as long as a case needs it.
 class TFd {
@@ -77,18 +83,25 @@ TEST_F(PortFaults, APortThatCannotBeOpenedSaysWhyAndKeepsWhatIsShown) {
   ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
   ASSERT_EQ(::mkfifo(QFile::encodeName(temp.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
 
+  // The first line is the component's message; where the system names a reason, it follows on a second.
+  const QString cannotOpen = QStringLiteral("Error opening serial port.");
+  const QString inUse =
+      cannotOpen + QStringLiteral("\n串口正被其他程序使用（") + SystemText(EWOULDBLOCK) + u'）';
+  const QString missing = cannotOpen + QStringLiteral("\n设备不存在（") + SystemText(ENOENT) + u'）';
   const struct {
     QString path;
     QString message;
   } cases[] = {
-      {temp.filePath(QStringLiteral("no such port")), QStringLiteral("Error opening serial port.")},
-      {temp.path(), QStringLiteral("Error opening serial port.")},
+      {temp.filePath(QStringLiteral("no such port")), missing},
+      {temp.path(), cannotOpen + u'\n' + SystemText(EISDIR)},
       {QStringLiteral("/dev/null"), QStringLiteral("Cannot setup comm buffer.")},
       {plain.fileName(), QStringLiteral("File handle is not a comm handle ")},
       {temp.filePath(QStringLiteral("fifo")), QStringLiteral("File handle is not a comm handle ")},
-      {held.SlavePath(), QStringLiteral("Error opening serial port.")},
-      {locked.SlavePath(), QStringLiteral("Error opening serial port.")},
-      {QString(), QStringLiteral("Error opening serial port.")},
+      {held.SlavePath(), ::geteuid() == 0 ? inUse
+                                          : cannotOpen + QStringLiteral("\n串口正被其他程序使用（") +
+                                                SystemText(EBUSY) + u'）'},
+      {locked.SlavePath(), inUse},
+      {QString(), missing},
   };
   window->Memo1->AppendLine(QStringLiteral("【2018-08-08 14:05:09 收到】 shown before"));
   window->Memo2->setPlainText(QStringLiteral("typed before"));

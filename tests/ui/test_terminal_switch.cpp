@@ -2,6 +2,9 @@
 // the baud-rate check and its key filter.
 #include <termios.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
 #include <QLabel>
 
@@ -42,7 +45,9 @@ TEST_F(TerminalSwitch, AFailingOpenLeavesTheWindowClosedAndSaysWhy) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
   EXPECT_EQ(boxes[0].title, QStringLiteral("Tavrel串口软件"));
-  EXPECT_EQ(boxes[0].text, QStringLiteral("Error opening serial port."));
+  // The component's message, then the system's reason on a line of its own.
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Error opening serial port.\n设备不存在（") +
+                               QString::fromLocal8Bit(std::strerror(ENOENT)) + u'）');
 }
 
 TEST_F(TerminalSwitch, EachOpeningTakesThePortAndLineTheWindowShows) {

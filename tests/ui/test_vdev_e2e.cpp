@@ -47,7 +47,7 @@ TEST(VdevEndToEnd, TheWindowOpensTheVirtualDeviceAndGetsItsEchoBack) {
   };
   TFrmMain window;
   window.show();
-  const int index = window.ComboBox1->findText(vdev.Link());
+  const int index = window.ComboBox1->findData(vdev.Link());
   ASSERT_GE(index, 0) << "the virtual device is not in the port list";
   window.ComboBox1->setCurrentIndex(index);
 

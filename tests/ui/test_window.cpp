@@ -213,7 +213,7 @@ TEST_F(WindowTest, StatesAndSettingsAtStart) {
   // The port list comes from the system; whatever it holds, its first entry is chosen and used.
   EXPECT_TRUE(window->ComboBox1->isEditable());
   EXPECT_EQ(window->ComboBox1->currentIndex(), window->ComboBox1->count() > 0 ? 0 : -1);
-  EXPECT_EQ(window->Comm1->CommName(), window->ComboBox1->currentText());
+  EXPECT_EQ(window->Comm1->CommName(), window->ComboBox1->currentData().toString());
   EXPECT_EQ(window->ComboBox2->count(), 12);
   EXPECT_EQ(window->ComboBox2->maxVisibleItems(), 13);
   EXPECT_FALSE(window->ComboBox2->isEditable());

@@ -36,11 +36,11 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
 
 int VirtualPortIndex(const QComboBox* list, const QString& wanted) {
   if (!wanted.isEmpty()) {
-    return list->findText(wanted);
+    return list->findData(wanted);
   }
-  const QString folder = QString::fromStdString(vport::RuntimeFolderPath()) + '/';
+  const QString folder = QString::fromStdString(ports::RuntimeFolderPath()) + '/';
   for (int i = 0; i < list->count(); ++i) {
-    if (list->itemText(i).startsWith(folder)) {
+    if (list->itemData(i).toString().startsWith(folder)) {
       return i;
     }
   }

@@ -48,10 +48,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("device: %s\n", pty.Path().c_str());
-  const std::string folder = vport::RuntimeFolderPath();
+  const std::string folder = ports::RuntimeFolderPath();
   // Tidy the folder first so that leftovers of crashed devices do not hold on to the low numbers.
-  vport::ListLivePorts(folder);
-  auto link = vport::TPortLink::Create(folder, pty.Path(), error);
+  ports::ListLivePorts(folder);
+  auto link = ports::TPortLink::Create(folder, pty.Path(), error);
   if (link) {
     std::printf("link: %s\n", link->Path().c_str());
   } else {

@@ -11,7 +11,7 @@
 
 #include "RuntimeFolder.h"
 
-namespace vport {
+namespace ports {
 
 namespace {
 
@@ -104,4 +104,4 @@ TPortLink::~TPortLink() {
   ::close(folderFd_);
 }
 
-}  // namespace vport
+}  // namespace ports

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vport {
+namespace ports {
 
 // The folder's path for this user (it may not exist yet).
 std::string RuntimeFolderPath();
@@ -15,4 +15,4 @@ std::string RuntimeFolderPath();
 // write to it.
 int OpenRuntimeFolder(const std::string& path, bool create, std::string& error);
 
-}  // namespace vport
+}  // namespace ports

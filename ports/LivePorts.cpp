@@ -12,7 +12,7 @@
 #include "PortLink.h"
 #include "RuntimeFolder.h"
 
-namespace vport {
+namespace ports {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::vector<std::string> ListLivePorts(const std::string& folder) {
   return ports;
 }
 
-}  // namespace vport
+}  // namespace ports

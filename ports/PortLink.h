@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace vport {
+namespace ports {
 
 // The link's name for number n ("vtty0", "vtty1", ...) and whether a name is one of them.
 std::string LinkName(int n);
@@ -37,4 +37,4 @@ class TPortLink {
   std::string path_;
 };
 
-}  // namespace vport
+}  // namespace ports

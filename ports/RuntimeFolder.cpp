@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace vport {
+namespace ports {
 
 std::string RuntimeFolderPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -38,4 +38,4 @@ int OpenRuntimeFolder(const std::string& path, bool create, std::string& error) 
   return fd;
 }
 
-}  // namespace vport
+}  // namespace ports

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace vport {
+namespace ports {
 
 // Links of live devices in `folder`, by name. Entries left by processes that died are removed on the way.
 // A missing or untrustworthy folder lists nothing.
 std::vector<std::string> ListLivePorts(const std::string& folder);
 
-}  // namespace vport
+}  // namespace ports
