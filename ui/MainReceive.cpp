@@ -46,6 +46,7 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
     const QByteArray block(Buffer, BufferLength);
     Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked()));
   }
+  ForwardToPlot(QByteArrayView(Buffer, BufferLength));
   RxCount += BufferLength;
   ShowRxCount();
 }

@@ -3,6 +3,7 @@
 // handlers in a file of its own (MainPortSwitch, MainReceive, MainSend, MainFiles, MainAbout), the bars
 // around the body in MainBars.
 
+#include <QByteArrayView>
 #include <QWidget>
 #include <cstdint>
 
@@ -20,6 +21,7 @@ class QSpinBox;
 class QStatusBar;
 class QTimer;
 class TComm;
+class TPlotWindow;
 class TReceiveMemo;
 
 class TFrmMain : public QWidget {
@@ -97,6 +99,10 @@ class TFrmMain : public QWidget {
   QMenu* MenuTools = nullptr;
   QMenu* MenuHelp = nullptr;
   QStatusBar* StatusBar = nullptr;
+  // The plot window (工具 → 波形), made on first use.
+  TPlotWindow* PlotWindow = nullptr;
+  // Received bytes as text, in the encoding chosen for received data.
+  QString ReceivedText(QByteArrayView bytes) const;
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
   // What the bars add to the body's size.
@@ -134,6 +140,8 @@ class TFrmMain : public QWidget {
   void BindFiles();
   void BindAbout();
   void BindHelp();
+  void BindPlot();
+  void ForwardToPlot(QByteArrayView block);
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;
