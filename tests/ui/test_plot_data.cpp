@@ -157,4 +157,21 @@ TEST(PlotDecimate, ManyPointsBoundedInOrderWithEveryPeak) {
   EXPECT_EQ(points.back().x(), 99999);
 }
 
+TEST(PlotDecimate, PointsOnColumnBoundariesUnderRounding) {
+  // Times in tenths of a second are not exact in binary: many fall on a column's rounded end.
+  TPlotData data(20000);
+  for (int line = 0; line < 20000; ++line) {
+    data.AddLine(Values({{"v", static_cast<double>(line % 7)}}), line * 0.1);
+  }
+  for (int columns = 1; columns < 400; columns += 7) {
+    for (const double x0 : {0.0, 0.3, 17.7}) {
+      const QList<QPointF> points = DecimatePlot(data.Series(0), TPlotAxis::Time, x0, 1999.9, columns);
+      ASSERT_LE(points.size(), columns * 4 + 8) << columns << ' ' << x0;
+      for (qsizetype index = 1; index < points.size(); ++index) {
+        ASSERT_LT(points[index - 1].x(), points[index].x());
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -40,6 +40,8 @@ QList<QPointF> DecimatePlot(const TPlotSeries& series, TPlotAxis axis, double x0
     const std::size_t start = index;
     std::size_t low = index;
     std::size_t high = index;
+    // The column's own point is taken whatever rounding made of its end, so that every round moves on.
+    ++index;
     while (index < last && series[index].X(axis) < columnEnd) {
       if (series[index].value < series[low].value) {
         low = index;
