@@ -11,6 +11,7 @@
 #include <QLegendMarker>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -209,6 +210,20 @@ TEST_F(PlotWindowTest, ExportsThePictureAndTheData) {
   saveAs.clear();
   plot->ActionExportPng->trigger();
   EXPECT_EQ(messages.size(), 1);
+}
+
+TEST(PlotWindow, SampleAxisFirstThenTheRememberedChoice) {
+  {
+    TPlotWindow first;
+    EXPECT_EQ(first.Axis(), TPlotAxis::Sample);
+    first.ActionTimeAxis->setChecked(true);
+    first.PointsBox->setValue(5000);
+  }
+  TPlotWindow next;
+  EXPECT_EQ(next.Axis(), TPlotAxis::Time);
+  EXPECT_EQ(next.Data().Capacity(), 5000u);
+  next.ActionTimeAxis->setChecked(false);
+  next.PointsBox->setValue(static_cast<int>(TPlotData::kDefaultCapacity));
 }
 
 TEST_F(PlotWindowTest, EveryActionHasAMnemonicAndATip) {

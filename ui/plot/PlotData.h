@@ -26,7 +26,9 @@ class TPlotSeries {
   const QString& Name() const { return name_; }
   std::size_t Size() const { return points_.size(); }
   const TPlotPoint& operator[](std::size_t index) const {
-    return points_[(oldest_ + index) % points_.size()];
+    // No division: drawing reads every point of every series each frame.
+    const std::size_t at = oldest_ + index;
+    return points_[at < points_.size() ? at : at - points_.size()];
   }
   // The first point whose x is at least `x` (Size() when there is none); x grows along the series.
   std::size_t LowerBound(TPlotAxis axis, double x) const;

@@ -71,7 +71,7 @@ TPlotWindow::TPlotWindow(QWidget* parent)
     : QMainWindow(parent),
       data_(static_cast<std::size_t>(std::clamp(
           Remembered(kPointsKey, static_cast<int>(TPlotData::kDefaultCapacity)), kMinPoints, kMaxPoints))),
-      axis_(Remembered(kTimeAxisKey, true) ? TPlotAxis::Time : TPlotAxis::Sample) {
+      axis_(Remembered(kTimeAxisKey, false) ? TPlotAxis::Time : TPlotAxis::Sample) {
   setWindowFlag(Qt::Window);
   setObjectName(QStringLiteral("PlotWindow"));
   setWindowTitle(QStringLiteral("波形 - Tavrel"));
@@ -216,24 +216,36 @@ void TPlotWindow::DrawFrame() {
   const int columns = std::max(1, static_cast<int>(chart_->plotArea().width()));
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
+  std::vector<QList<QPointF>> points(series_.size());
   for (std::size_t index = 0; index < series_.size(); ++index) {
     if (!series_[index]->isVisible()) {
       continue;
     }
-    const QList<QPointF> points = DecimatePlot(data_.Series(index), axis_, xMin_, xMax_, columns);
-    for (const QPointF& point : points) {
+    points[index] = DecimatePlot(data_.Series(index), axis_, xMin_, xMax_, columns);
+    for (const QPointF& point : points[index]) {
       if (point.x() >= xMin_ && point.x() <= xMax_) {
         low = std::min(low, point.y());
         high = std::max(high, point.y());
       }
     }
-    series_[index]->replace(points);
   }
   if (!manualY_) {
     AutoRangeY(low, high);
   }
+  // The chart lays out every series again whenever an axis moves: emptied first, the series cost nothing
+  // there, and each is laid out once, with its new points.
+  for (std::size_t index = 0; index < series_.size(); ++index) {
+    if (series_[index]->isVisible()) {
+      series_[index]->clear();
+    }
+  }
   xAxis_->setRange(xMin_, xMax_);
   yAxis_->setRange(yMin_, yMax_);
+  for (std::size_t index = 0; index < series_.size(); ++index) {
+    if (series_[index]->isVisible()) {
+      series_[index]->replace(points[index]);
+    }
+  }
   ++frames_;
 }
 
