@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -131,9 +132,13 @@ void RunPlot(TFrmMain& window, qint64 seconds) {
 
   // One frame at full capacity: every series holds its 100,000 points, the view follows them all.
   const QByteArray full = Figure("plot frame, %d series of %zu points", kValues, plot->Data().Capacity());
-  for (qint64 line = plot->Data().Samples(); line < static_cast<qint64>(plot->Data().Capacity()) + 10;
-       ++line) {
+  // Fed at the most lines a second it takes.
+  for (qint64 line = plot->Data().Samples();
+       plot->Data().Samples() < static_cast<qint64>(plot->Data().Capacity()) + 10; ++line) {
     plot->Receive(Line(line));
+    if (line % 1000 == 0) {
+      QTest::qWait(20);
+    }
   }
   // CPU time of the UI thread, so that other work on the machine does not count.
   std::vector<double> data;

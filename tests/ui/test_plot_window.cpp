@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -210,6 +211,23 @@ TEST_F(PlotWindowTest, ExportsThePictureAndTheData) {
   saveAs.clear();
   plot->ActionExportPng->trigger();
   EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(PlotWindowTest, LinesFasterThanItTakesAreSkippedAndSaidSo) {
+  QByteArray flood;
+  for (int n = 0; n < 2 * TPlotWindow::kMaxLinesPerSecond; ++n) {
+    flood += "v=" + QByteArray::number(n) + "\r\n";
+  }
+  plot->Receive(flood);
+  const qint64 taken = plot->Data().Samples();
+  EXPECT_GE(taken, TPlotWindow::kMaxLinesPerSecond);
+  EXPECT_LT(taken, 2 * TPlotWindow::kMaxLinesPerSecond);
+  EXPECT_EQ(taken + plot->Skipped(), 2 * TPlotWindow::kMaxLinesPerSecond);
+  // The lines taken are the first ones, in order.
+  EXPECT_EQ(plot->Data().Series(0)[static_cast<std::size_t>(taken - 1)].value,
+            static_cast<double>(taken - 1));
+  plot->DrawFrame();
+  EXPECT_TRUE(plot->statusBar()->currentMessage().contains(QString::number(plot->Skipped())));
 }
 
 TEST(PlotWindow, SampleAxisFirstThenTheRememberedChoice) {

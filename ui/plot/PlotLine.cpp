@@ -174,5 +174,14 @@ std::vector<TPlotValue> ParsePlotLine(QStringView line) {
 }
 
 QString PlotColumnName(int column) {
-  return QStringLiteral("列%1").arg(column);
+  // Made once: every line of columns asks for them, hundreds of thousands of times a second in a flood.
+  static const std::vector<QString> names = [] {
+    std::vector<QString> made;
+    for (int n = 0; n <= 64; ++n) {
+      made.push_back(QStringLiteral("列%1").arg(n));
+    }
+    return made;
+  }();
+  return column >= 0 && column < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(column)]
+                                                                : QStringLiteral("列%1").arg(column);
 }

@@ -184,7 +184,19 @@ void TPlotWindow::CreateActions() {
 }
 
 void TPlotWindow::Receive(QByteArrayView block) {
+  // A bucket of at most one second's lines, refilled with time.
+  if (refilled_.isValid()) {
+    allowance_ =
+        std::min<double>(kMaxLinesPerSecond, allowance_ + static_cast<double>(refilled_.nsecsElapsed()) /
+                                                              1e9 * kMaxLinesPerSecond);
+  }
+  refilled_.start();
   lines_.Feed(block, [this](QByteArrayView line) {
+    if (allowance_ < 1) {
+      ++skipped_;
+      return;
+    }
+    allowance_ -= 1;
     const std::vector<TPlotValue> values = ParsePlotLine(decode_(line));
     if (values.empty()) {
       return;
@@ -241,6 +253,12 @@ void TPlotWindow::DrawFrame() {
   }
   xAxis_->setRange(xMin_, xMax_);
   yAxis_->setRange(yMin_, yMax_);
+  if (skipped_ != skippedShown_) {
+    skippedShown_ = skipped_;
+    statusBar()->showMessage(
+        QStringLiteral("数据行太快：每秒最多画 %1 行，已跳过 %2 行").arg(kMaxLinesPerSecond).arg(skipped_),
+        5000);
+  }
   for (std::size_t index = 0; index < series_.size(); ++index) {
     if (series_[index]->isVisible()) {
       series_[index]->replace(points[index]);

@@ -25,6 +25,10 @@ class TPlotView;
 class TPlotWindow : public QMainWindow {
   Q_OBJECT
  public:
+  // Lines taken per second at most; beyond that lines are skipped, so that a flood of text costs the
+  // receive area next to nothing. Far more than any curve shows, and more than a serial sensor sends.
+  static constexpr int kMaxLinesPerSecond = 20000;
+
   explicit TPlotWindow(QWidget* parent = nullptr);
 
   // How a received line's bytes become text (the encoding the user chose for received data).
@@ -47,6 +51,8 @@ class TPlotWindow : public QMainWindow {
   bool SeriesShown(std::size_t index) const;
   // Frames drawn so far.
   qint64 Frames() const { return frames_; }
+  // Lines skipped because they came faster than kMaxLinesPerSecond.
+  qint64 Skipped() const { return skipped_; }
   // The x and y ranges on show.
   QRectF Shown() const;
 
@@ -86,6 +92,10 @@ class TPlotWindow : public QMainWindow {
   TLineJoiner lines_;
   TPlotData data_;
   QElapsedTimer clock_;  // since the first sample after clearing
+  QElapsedTimer refilled_;
+  double allowance_ = kMaxLinesPerSecond;  // lines that may still be taken
+  qint64 skipped_ = 0;
+  qint64 skippedShown_ = 0;
   TPlotAxis axis_ = TPlotAxis::Time;
 
   QChart* chart_ = nullptr;
