@@ -107,6 +107,12 @@ TEST(PlotCsv, RowsPerSampleWithEmptyCells) {
             "2,2.000,,,1e-07\r\n");
 }
 
+TEST(PlotCsv, NamesASpreadsheetWouldRunAreText) {
+  TPlotData data;
+  data.AddLine(Values({{"+SUM(A1)", 1}, {"-x", 2}, {"@cmd", 3}, {"a-b", 4}}), 0);
+  EXPECT_TRUE(PlotCsv(data).startsWith("\xEF\xBB\xBFsample,time_s,'+SUM(A1),'-x,'@cmd,a-b\r\n"));
+}
+
 TEST(PlotCsv, OnlyWhatIsKept) {
   TPlotData data(2);
   for (int line = 0; line < 5; ++line) {

@@ -88,6 +88,10 @@ namespace {
 
 QByteArray CsvField(const QString& text) {
   QByteArray bytes = text.toUtf8();
+  // Names come from the device: one a spreadsheet would take for a formula is kept as text.
+  if (!bytes.isEmpty() && QByteArray("=+-@").contains(bytes.front())) {
+    bytes.prepend('\'');
+  }
   if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
     bytes.replace("\"", "\"\"");
     bytes = '"' + bytes + '"';

@@ -71,5 +71,6 @@ class TPlotData {
 
 // The data as CSV (UTF-8 with a byte-order mark, so that spreadsheets read the names right): a header
 // "sample,time_s,<names>" and one row per sample; a series without a value in that sample leaves its cell
-// empty. Samples no series keeps any more are left out.
+// empty. Samples no series keeps any more are left out. A name that starts like a spreadsheet formula
+// (=, +, -, @) gets a leading "'".
 QByteArray PlotCsv(const TPlotData& data);
