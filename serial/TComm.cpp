@@ -68,7 +68,8 @@ void TComm::OpenPort() {
   if (PortHandle) {
     throw ECommsError("This serial port already opened");
   }
-  TOpenResult opened = DeviceFactory_(Settings_.CommName);
+  // UTF-8 is how Qt names files on Unix, and what the Windows opener reads.
+  TOpenResult opened = DeviceFactory_(Settings_.CommName.toStdString());
   switch (opened.Error) {
     case TOpenError::None:
       break;
@@ -188,6 +189,10 @@ bool TComm::SendBytes(const char* bytes, std::uint16_t count) {
   }
   // The copy (followed by a zero byte) belongs to the queue, then to the writer.
   return WriteQueue->Post({MsgWriteRequest, QByteArray(bytes, count)});
+}
+
+std::size_t TComm::WriteRequestsWaiting() const {
+  return WriteQueue ? WriteQueue->Size() : 0;
 }
 
 bool TComm::IsOpen() const {

@@ -10,6 +10,7 @@
 #include "HexText.h"
 #include "LogStamp.h"
 #include "ReceiveMemo.h"
+#include "SendHold.h"
 #include "SendText.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -32,14 +33,21 @@ void TFrmMain::BindSend() {
 
 void TFrmMain::btnSendClick() {
   const QString typed = Memo2->toPlainText();
-  SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toLocal8Bit()) : TextToSendBytes(typed));
-  // Echoed whether or not anything went out; the typed text, not the bytes it spells.
+  if (!SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toLocal8Bit()) : TextToSendBytes(typed))) {
+    return;
+  }
+  // Echoed whenever the send was not refused, an empty one too; the typed text, not the bytes it spells.
   if (!CheckBox1->isChecked()) {
     Memo1->AppendLine(EchoLine(LogStamp(), WithCrLf(typed)));
   }
 }
 
-void TFrmMain::SendText(const QByteArray& bytes) {
+bool TFrmMain::SendText(const QByteArray& bytes) {
+  // Nothing overtakes the rest of a text that is still waiting for room.
+  if (SendHold->HasRest()) {
+    OutputRefused({});
+    return false;
+  }
   // A text longer than one request goes out whole, as consecutive requests in order.
   qint64 queued = 0;
   while (queued < bytes.size()) {
@@ -53,6 +61,13 @@ void TFrmMain::SendText(const QByteArray& bytes) {
     TxCount += queued;
     ShowTxCount();
   }
+  // An open port refuses a request only when its write queue is full. A text refused part way counts as
+  // sent: what was taken is counted, and the rest follows as the queue runs dry.
+  if (queued == bytes.size() || !Comm1->IsOpen()) {
+    return true;
+  }
+  OutputRefused(queued > 0 ? bytes.mid(queued) : QByteArray());
+  return queued > 0;
 }
 
 void TFrmMain::Button1Click() {
@@ -69,7 +84,8 @@ void TFrmMain::SpinEdit1Change() {
 }
 
 void TFrmMain::Timer1Timer() {
-  if (PortOpen) {
+  // While output is held, ticks are skipped rather than refused one by one.
+  if (PortOpen && !SendHold->Held()) {
     btnSend->click();
   }
 }

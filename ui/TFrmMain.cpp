@@ -129,6 +129,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindAbout();
   BindHelp();
   BindPlot();
+  BindLine();
   FormCreate();
 }
 
