@@ -2,7 +2,7 @@
 // btnSwitch, fed by tavrel-vdev. Prints rows of one results table; bench/run runs each scenario in a fresh
 // process so that memory figures do not carry over.
 //
-//   tavrel-bench-program [--header] SCENARIO [--size N] [--receive-limit-kb N]
+//   tavrel-bench-program [--header] SCENARIO [--size N] [--receive-limit-kb N] [--plot]
 //     flood-text, flood-hex   a flood of N MB with auto-clean on (default 200)
 //     flood-*-keep            the same with auto-clean off
 //     flood-random-text, flood-chinese-utf8, flood-gbk-gb18030, flood-gbk-utf8
@@ -13,8 +13,12 @@
 //     append                  N lines with auto-clean off (default 1000000)
 //     send                    N MB of text and of hex text (default 1)
 //     load                    an N MB send file, text and binary (default 100)
+//     plot                    N seconds of 1,000 lines/s with 8 values, the plot window open (default 20)
+//   --plot opens the plot window (工具 → 波形) before the scenario runs.
+#include <QAction>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "Application.h"
@@ -30,6 +34,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  // Choices the windows remember go to a folder of this run's own.
+  const QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   TApplication app(argc, argv);
   QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.removeAll(QStringLiteral("--header")) > 0) {
@@ -51,6 +58,10 @@ int main(int argc, char** argv) {
   WaitFor([&] { return window.isVisible(); });
   if (receiveLimitKb > 0) {
     window.Comm1->SetReceiveLimit(receiveLimitKb * 1024);
+  }
+  if (arguments.removeAll(QStringLiteral("--plot")) > 0) {
+    window.findChild<QAction*>(QStringLiteral("ActionPlot"))->trigger();
+    SetCaseNote(", plot open");
   }
 
   const qsizetype textAt = arguments.indexOf(QStringLiteral("--text-mbps"));
@@ -83,6 +94,8 @@ int main(int argc, char** argv) {
     RunSend(window, size > 0 ? size : 1);
   } else if (scenario == QStringLiteral("load")) {
     RunLoad(window, size > 0 ? size : 100);
+  } else if (scenario == QStringLiteral("plot")) {
+    RunPlot(window, size > 0 ? size : 20);
   } else if (!scenario.isEmpty()) {
     std::fprintf(stderr, "unknown scenario: %s\n", qPrintable(scenario));
     return 2;

@@ -92,9 +92,22 @@ void PrintHeader() {
               QByteArray(5, '-').constData());
 }
 
+namespace {
+
+QByteArray& CaseNote() {
+  static QByteArray note;
+  return note;
+}
+
+}  // namespace
+
+void SetCaseNote(const QByteArray& note) {
+  CaseNote() = note;
+}
+
 void PrintRow(const QByteArray& which, const char* measure, const QByteArray& figure, const char* target,
               int met) {
-  std::printf("| %-40s | %-32s | %22s | %10s | %-3s |\n", which.constData(), measure, figure.constData(),
-              target, met < 0 ? "" : (met != 0 ? "yes" : "NO"));
+  std::printf("| %-40s | %-32s | %22s | %10s | %-3s |\n", (which + CaseNote()).constData(), measure,
+              figure.constData(), target, met < 0 ? "" : (met != 0 ? "yes" : "NO"));
   std::fflush(stdout);
 }

@@ -43,3 +43,5 @@ class TStallMeter {
 void PrintRow(const QByteArray& which, const char* measure, const QByteArray& figure, const char* target = "",
               int met = -1);
 void PrintHeader();
+// Added to the case of every row from now on.
+void SetCaseNote(const QByteArray& note);

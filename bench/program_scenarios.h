@@ -23,3 +23,5 @@ void RunAppend(TFrmMain& window, qint64 lines);
 void RunSend(TFrmMain& window, qint64 megabytes);
 // A large send file, text and binary, loaded into the send box.
 void RunLoad(TFrmMain& window, qint64 megabytes);
+// The plot window open while 1,000 lines a second with 8 values each arrive for `seconds`.
+void RunPlot(TFrmMain& window, qint64 seconds);

@@ -13,6 +13,9 @@ TDialogs& Dialogs() {
       },
       [](QWidget* parent, const QString& title) { return QFileDialog::getExistingDirectory(parent, title); },
       [](QWidget* parent) { return QFileDialog::getOpenFileName(parent); },
+      [](QWidget* parent, const QString& title, const QString& name, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, title, name, filter);
+      },
   };
   return dialogs;
 }

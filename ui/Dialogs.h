@@ -12,6 +12,9 @@ struct TDialogs {
       MessageBox;
   std::function<QString(QWidget* parent, const QString& title)> ExistingDirectory;  // empty: cancelled
   std::function<QString(QWidget* parent)> OpenFileName;                             // empty: cancelled
+  // A file to write, starting at `name`; empty: cancelled.
+  std::function<QString(QWidget* parent, const QString& title, const QString& name, const QString& filter)>
+      SaveFileName;
 };
 
 // The process's dialogs; real Qt dialogs until a test swaps them.

@@ -52,6 +52,7 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   } else {
     Codec->Reset();  // what was not shown is not kept, nor half a character of it
   }
+  ForwardToPlot(QByteArrayView(Buffer, BufferLength));
   RxCount += BufferLength;
   ShowRxCount();
 }

@@ -131,6 +131,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindFiles();
   BindAbout();
   BindHelp();
+  BindPlot();
   BindLine();
   BindEncoding();
   BindPorts();

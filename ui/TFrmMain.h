@@ -4,6 +4,7 @@
 // around the body in MainBars, the line's own controls (modem lines, flow control, errors, break, held
 // output) in MainLine.
 
+#include <QByteArrayView>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,7 @@ class TLineBreak;
 class TLineErrors;
 class TModemLines;
 class TPortWatch;
+class TPlotWindow;
 class TReceiveMemo;
 class TReconnect;
 class TSendHold;
@@ -117,6 +119,10 @@ class TFrmMain : public QWidget {
   TPortWatch* PortWatch = nullptr;
   QAction* ActionReconnect = nullptr;
   QTimer* ReconnectTimer = nullptr;
+  // The plot window (工具 → 波形), made on first use.
+  TPlotWindow* PlotWindow = nullptr;
+  // Received bytes as text, in the encoding chosen for received data.
+  QString ReceivedText(QByteArrayView bytes) const;
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
   // What the bars add to the body's size.
@@ -169,6 +175,8 @@ class TFrmMain : public QWidget {
   void BindFiles();
   void BindAbout();
   void BindHelp();
+  void BindPlot();
+  void ForwardToPlot(QByteArrayView block);
   void BindLine();
   void Comm1ModemStateChange(QObject* Sender, std::uint32_t ModemEvent);
   // Comm1 refused a send; `rest` is the part of a text that found no room.

@@ -7,10 +7,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "Crc32.h"
 #include "VdevProcess.h"
 #include "WaitFor.h"
+#include "WaveLine.h"
 
 namespace {
 
@@ -100,6 +104,42 @@ TEST_F(VdevTest, SendsNumberedLines) {
   }
 }
 
+TEST(WaveLine, ThreeNamedSeriesWithTheirPeriods) {
+  TWaveLine wave;
+  std::vector<std::string> lines;
+  for (int n = 0; n < 300; ++n) {
+    lines.push_back(wave.Next());
+  }
+  const QRegularExpression format(
+      QStringLiteral("^sine=(-?[01]\\.\\d{4}) square=(-?1\\.5) noise=(-?0\\.\\d{4})\r\n$"));
+  for (const std::string& line : lines) {
+    const auto match = format.match(QString::fromStdString(line));
+    ASSERT_TRUE(match.hasMatch()) << line;
+    EXPECT_LE(std::abs(match.captured(3).toDouble()), 0.3) << line;
+  }
+  EXPECT_TRUE(lines[0].starts_with("sine=0.0000 square=1.5 "));
+  EXPECT_TRUE(lines[25].starts_with("sine=1.0000 square=1.5 "));
+  EXPECT_TRUE(lines[75].starts_with("sine=-1.0000 square=1.5 "));
+  EXPECT_TRUE(lines[125].starts_with("sine=1.0000 square=-1.5 "));
+  EXPECT_TRUE(lines[250].starts_with("sine=0.0000 square=1.5 "));
+  EXPECT_NE(lines[0].substr(lines[0].find("noise=")), lines[1].substr(lines[1].find("noise=")));
+}
+
+TEST_F(VdevTest, SendsWaveLines) {
+  TVdevProcess vdev({QStringLiteral("--wave"), QStringLiteral("10")});
+  ASSERT_TRUE(vdev.Started());
+  TPortEnd port(vdev.Device());
+  const QByteArray got = port.ReadUntil([](const QByteArray& bytes) { return bytes.count("\r\n") >= 3; });
+  const QList<QByteArray> lines = got.split('\n');
+  ASSERT_GE(lines.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^sine=\\S+ square=\\S+ noise=\\S+\r$"))
+                    .match(QString::fromLatin1(lines[i]))
+                    .hasMatch())
+        << lines[i].toStdString();
+  }
+}
+
 TEST_F(VdevTest, FloodSendsTheCountedBytesWithTheirChecksum) {
   constexpr qsizetype kBytes = 3'000'000;
   for (const char* pattern : {"text", "binary"}) {
@@ -159,6 +199,7 @@ TEST_F(VdevTest, RefusesABadCommandLine) {
       {QStringLiteral("--flood"), QStringLiteral("fast")},
       {QStringLiteral("--flood"), QStringLiteral("0")},
       {QStringLiteral("--lines"), QStringLiteral("0")},
+      {QStringLiteral("--wave"), QStringLiteral("0")},
       {QStringLiteral("--pattern"), QStringLiteral("noise")},
       {QStringLiteral("--bytes"), QStringLiteral("10")},
       {QStringLiteral("--baud")},

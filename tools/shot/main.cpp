@@ -2,7 +2,11 @@
 // so that a machine without a display still shows the program. When a virtual device is running, the
 // window opens it first, lets a few lines arrive and sends one, so the picture shows real traffic.
 //
-//   tavrel-shot PNG [--port PATH]     PATH defaults to the first virtual device in the port list.
+//   tavrel-shot PNG [--port PATH] [--plot PLOT_PNG]
+// PATH defaults to the first virtual device in the port list. With --plot the plot window (工具 → 波形) is
+// open while the lines arrive, and its picture is saved too once it has a few hundred samples (a device
+// started with --wave gives it curves).
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,6 +20,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "PlotWindow.h"
 #include "ReceiveMemo.h"
 #include "RuntimeFolder.h"
 #include "TFrmMain.h"
@@ -84,19 +89,22 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QString png;
   QString port;
+  QString plotPng;
   const QStringList args = QCoreApplication::arguments().mid(1);
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--port") && i + 1 < args.size()) {
       port = args[++i];
+    } else if (args[i] == QLatin1String("--plot") && i + 1 < args.size()) {
+      plotPng = args[++i];
     } else if (png.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
       png = args[i];
     } else {
-      std::fputs("usage: tavrel-shot PNG [--port PATH]\n", stderr);
+      std::fputs("usage: tavrel-shot PNG [--port PATH] [--plot PLOT_PNG]\n", stderr);
       return 2;
     }
   }
   if (png.isEmpty()) {
-    std::fputs("usage: tavrel-shot PNG [--port PATH]\n", stderr);
+    std::fputs("usage: tavrel-shot PNG [--port PATH] [--plot PLOT_PNG]\n", stderr);
     return 2;
   }
   // Nobody is there to close a message box: its text goes to stderr instead.
@@ -106,6 +114,9 @@ int main(int argc, char** argv) {
   TFrmMain window;
   window.show();
   QCoreApplication::processEvents();
+  if (!plotPng.isEmpty()) {
+    window.findChild<QAction*>(QStringLiteral("ActionPlot"))->trigger();
+  }
   ShowTraffic(window, port);
   QCoreApplication::processEvents();
   if (!window.grab().save(png, "PNG")) {
@@ -113,5 +124,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   QTextStream(stdout) << png << Qt::endl;
+  if (!plotPng.isEmpty()) {
+    TPlotWindow* plot = window.PlotWindow;
+    RunUntil([&] { return plot->Data().Samples() >= 400; }, 20000);
+    plot->DrawFrame();
+    QCoreApplication::processEvents();
+    if (!plot->grab().save(plotPng, "PNG")) {
+      std::fprintf(stderr, "tavrel-shot: cannot write %s\n", qPrintable(plotPng));
+      return 1;
+    }
+    QTextStream(stdout) << plotPng << Qt::endl;
+  }
   return 0;
 }

@@ -22,6 +22,8 @@ constexpr int kReopenPollMs = 20;
 // A terminal may purge the port's queues while it opens it; the load starts once that is over, so that
 // every byte counted as sent can arrive.
 constexpr auto kFloodSettle = std::chrono::milliseconds(100);
+// Wave lines a late wake-up may catch up on at once; a longer delay is not made up.
+constexpr std::uint64_t kWaveCatchUp = 100;
 
 int MsUntil(std::chrono::steady_clock::time_point when) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now());
@@ -67,6 +69,7 @@ TDevice::TDevice(const TVdevOptions& options, const TPtyMaster& pty) : options_(
 
 int TDevice::Run(int stopFd) {
   const int timerFd = OpenLineTimer(options_.linesEveryMs);
+  const int waveFd = OpenLineTimer(options_.waveEveryMs);
   listening_ = pty_.Listening();
   if (listening_) {
     Opened();
@@ -75,7 +78,7 @@ int TDevice::Run(int stopFd) {
     if (floodDone_ && !reported_) {
       ReportFlood();
     }
-    pollfd fds[3] = {{stopFd, POLLIN, 0}, {timerFd, POLLIN, 0}, {pty_.Fd(), 0, 0}};
+    pollfd fds[4] = {{stopFd, POLLIN, 0}, {timerFd, POLLIN, 0}, {pty_.Fd(), 0, 0}, {waveFd, POLLIN, 0}};
     int timeoutMs = -1;
     if (listening_) {
       fds[2].events = out_.size() - outPos_ < kOutLimit ? POLLIN : 0;
@@ -87,7 +90,7 @@ int TDevice::Run(int stopFd) {
       fds[2].fd = -1;
       timeoutMs = kReopenPollMs;
     }
-    if (::poll(fds, 3, timeoutMs) < 0) {
+    if (::poll(fds, 4, timeoutMs) < 0) {
       if (errno == EINTR) {
         continue;
       }
@@ -102,6 +105,14 @@ int TDevice::Run(int stopFd) {
       if (::read(timerFd, &expirations, sizeof expirations) > 0 && listening_ &&
           out_.size() - outPos_ < kOutLimit) {
         QueueLine();
+      }
+    }
+    if (fds[3].revents & POLLIN) {
+      // Every period missed while the loop was busy gives its line, as a device sampling on a clock would.
+      std::uint64_t expirations = 0;
+      if (::read(waveFd, &expirations, sizeof expirations) > 0 && listening_ &&
+          out_.size() - outPos_ < kOutLimit) {
+        QueueWave(std::min(expirations, kWaveCatchUp));
       }
     }
     if (!listening_) {
@@ -129,8 +140,10 @@ int TDevice::Run(int stopFd) {
   if (options_.flood && !reported_) {
     ReportFlood();
   }
-  if (timerFd >= 0) {
-    ::close(timerFd);
+  for (const int fd : {timerFd, waveFd}) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
   }
   return 0;
 }
@@ -199,6 +212,12 @@ void TDevice::QueueLine() {
   const int length = std::snprintf(line, sizeof line, "tavrel-vdev line %" PRIu64 " at %s\r\n", ++lineNumber_,
                                    TimeOfDay().c_str());
   out_.append(line, static_cast<std::size_t>(length));
+}
+
+void TDevice::QueueWave(std::uint64_t lines) {
+  for (std::uint64_t line = 0; line < lines; ++line) {
+    out_ += wave_.Next();
+  }
 }
 
 bool TDevice::FloodReady(int& timeoutMs) {

@@ -12,6 +12,7 @@
 #include "ModemAnswers.h"
 #include "Options.h"
 #include "PtyMaster.h"
+#include "WaveLine.h"
 
 class TDevice {
  public:
@@ -27,6 +28,7 @@ class TDevice {
   bool ReadIncoming();
   bool WriteOutgoing();
   void QueueLine();
+  void QueueWave(std::uint64_t lines);
   // Whether the load may send now; otherwise shortens `timeoutMs` to when it may.
   bool FloodReady(int& timeoutMs);
   std::size_t FloodAllowance() const;
@@ -39,6 +41,7 @@ class TDevice {
   std::string out_;  // echoes, answers and lines waiting for room in the port
   std::size_t outPos_ = 0;
   std::uint64_t lineNumber_ = 0;
+  TWaveLine wave_;
 
   std::optional<TFloodPattern> pattern_;
   TCrc32 crc_;

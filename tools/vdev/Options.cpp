@@ -7,7 +7,7 @@
 #include <cstring>
 
 const char* const kUsage =
-    "usage: tavrel-vdev [--echo] [--lines MS] [--at]\n"
+    "usage: tavrel-vdev [--echo] [--lines MS] [--wave MS] [--at]\n"
     "       tavrel-vdev --flood RATE|max [--pattern P] [--bytes N] [--echo]\n"
     "\n"
     "Creates a pseudo-terminal and acts as a serial device on its far end until interrupted.\n"
@@ -15,6 +15,8 @@ const char* const kUsage =
     "\n"
     "  --echo          send back every byte that arrives (the default unless flooding)\n"
     "  --lines MS      also send a numbered, time-stamped text line every MS milliseconds\n"
+    "  --wave MS       also send a line of three named values every MS milliseconds, for the plot:\n"
+    "                  \"sine=... square=... noise=...\"\n"
     "  --at            answer each line ending in CR with \"OK\" (\"ERROR\" when it is empty)\n"
     "  --flood RATE    send a load of RATE bytes per second (suffixes k, M, G: powers of 1000),\n"
     "                  or 'max' for as fast as the port takes it\n"
@@ -55,10 +57,11 @@ bool ParseAmount(const char* text, std::uint64_t& value) {
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, TVdevOptions& options, std::string& error) {
-  enum { kEcho = 1, kLines, kAt, kFlood, kPattern, kBytes, kHelp };
+  enum { kEcho = 1, kLines, kWave, kAt, kFlood, kPattern, kBytes, kHelp };
   static const option longOptions[] = {
       {"echo", no_argument, nullptr, kEcho},
       {"lines", required_argument, nullptr, kLines},
+      {"wave", required_argument, nullptr, kWave},
       {"at", no_argument, nullptr, kAt},
       {"flood", required_argument, nullptr, kFlood},
       {"pattern", required_argument, nullptr, kPattern},
@@ -85,6 +88,13 @@ bool ParseOptions(int argc, char** argv, TVdevOptions& options, std::string& err
           return false;
         }
         options.linesEveryMs = static_cast<int>(amount);
+        break;
+      case kWave:
+        if (!ParseAmount(optarg, amount) || amount == 0 || amount > 86400000) {
+          error = "--wave wants a period in milliseconds (1 to 86400000)";
+          return false;
+        }
+        options.waveEveryMs = static_cast<int>(amount);
         break;
       case kAt:
         options.at = true;

@@ -12,6 +12,7 @@ enum class TPattern { Text, Binary, Random, Chinese, Gbk };
 struct TVdevOptions {
   bool echo = true;             // send back what arrives; off by default when flooding
   int linesEveryMs = 0;         // 0: no periodic lines
+  int waveEveryMs = 0;          // 0: no lines of wave values
   bool at = false;              // answer CR-terminated commands like a modem
   bool flood = false;           // send the pattern as load
   std::uint64_t floodRate = 0;  // bytes per second; 0: as fast as the port takes it
