@@ -13,8 +13,12 @@ QString WithCrLf(const QString& text) {
   return out;
 }
 
+QByteArray TextBytes(const QString& text) {
+  return text.toLocal8Bit();
+}
+
 QByteArray TextToSendBytes(const QString& text) {
-  return WithCrLf(text).toLocal8Bit();
+  return TextBytes(WithCrLf(text));
 }
 
 QString EchoLine(const QString& stamp, const QString& typed) {

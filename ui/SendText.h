@@ -7,6 +7,9 @@
 // The send box's text with every line break as CR LF (the box itself keeps bare line feeds).
 QString WithCrLf(const QString& text);
 
+// Text as bytes for the line: the one place that picks the encoding of what is sent.
+QByteArray TextBytes(const QString& text);
+
 // The bytes a text-mode send puts on the line: the text in the locale's 8-bit encoding, breaks as CR LF.
 QByteArray TextToSendBytes(const QString& text);
 
