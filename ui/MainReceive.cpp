@@ -42,9 +42,10 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   if (cbAutoClean->isChecked() && Memo1->DisplayedRows() > kAutoCleanRows) {
     Memo1->Clear();
   }
+  const QByteArray block(Buffer, BufferLength);
+  const QString mark = ReceivedByTools(block);
   if (DisplayOn) {
-    const QByteArray block(Buffer, BufferLength);
-    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked()));
+    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked()) + mark);
   }
   RxCount += BufferLength;
   ShowRxCount();

@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "Application.h"
-#include "HexText.h"
+#include "CaptureControl.h"
 #include "LogStamp.h"
 #include "ReceiveMemo.h"
+#include "SendForm.h"
+#include "SendMenus.h"
 #include "SendText.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -31,11 +33,16 @@ void TFrmMain::BindSend() {
 }
 
 void TFrmMain::btnSendClick() {
-  const QString typed = Memo2->toPlainText();
-  SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toLocal8Bit()) : TextToSendBytes(typed));
+  SendFormed(FormSend(Memo2->toPlainText(), cbsendHex->isChecked(), SendMenus->Options()));
+}
+
+void TFrmMain::SendFormed(const TSendForm& form) {
+  SendText(form.bytes);
   // Echoed whether or not anything went out; the typed text, not the bytes it spells.
   if (!CheckBox1->isChecked()) {
-    Memo1->AppendLine(EchoLine(LogStamp(), WithCrLf(typed)));
+    const QString line = EchoLine(LogStamp(), form.echo);
+    Memo1->AppendLine(line);
+    Capture->Sent(line);
   }
 }
 

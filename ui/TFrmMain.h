@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -19,8 +20,13 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QTimer;
+class TCaptureControl;
 class TComm;
+class TFrameGapMenu;
+class TFrmQuickSend;
 class TReceiveMemo;
+class TSendMenus;
+struct TSendForm;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -97,6 +103,14 @@ class TFrmMain : public QWidget {
   QMenu* MenuTools = nullptr;
   QMenu* MenuHelp = nullptr;
   QStatusBar* StatusBar = nullptr;
+  // Tools for a day at the bench, in the menus and the status bar (MainBenchTools.cpp).
+  TSendMenus* SendMenus = nullptr;
+  TFrameGapMenu* FrameGap = nullptr;
+  TCaptureControl* Capture = nullptr;
+  QAction* ActionQuickSend = nullptr;
+  // The quick-send window, made when first asked for.
+  TFrmQuickSend* QuickSend();
+
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
   // What the bars add to the body's size.
@@ -134,6 +148,14 @@ class TFrmMain : public QWidget {
   void BindFiles();
   void BindAbout();
   void BindHelp();
+  void BindBenchTools();
+
+  // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo.
+  void SendFormed(const TSendForm& form);
+  // A received block handed to the tools (capture), whatever the display does with it; returns what its
+  // line gets at its end (a failed checksum's mark).
+  QString ReceivedByTools(const QByteArray& block);
+  TFrmQuickSend* quickSend_ = nullptr;
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;
