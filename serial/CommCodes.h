@@ -21,7 +21,8 @@ inline constexpr std::uint32_t EvRing = 0x100;
 inline constexpr std::uint32_t ReaderEventMask = EvRlsd | EvErr | EvRing;
 
 // Line-error bits reported by OnReceiveError.
-inline constexpr std::uint32_t CeOverrun = 0x2;
+inline constexpr std::uint32_t CeRxOver = 0x1;   // the driver's receive buffer overflowed
+inline constexpr std::uint32_t CeOverrun = 0x2;  // the UART's own buffer overflowed
 inline constexpr std::uint32_t CeRxParity = 0x4;
 inline constexpr std::uint32_t CeFrame = 0x8;
 inline constexpr std::uint32_t CeBreak = 0x10;
@@ -29,6 +30,12 @@ inline constexpr std::uint32_t CeBreak = 0x10;
 // Bits of OnModemStateChange.
 inline constexpr std::uint32_t ModemRing = 4;
 inline constexpr std::uint32_t ModemCarrier = 8;
+
+// Levels of the modem input lines (TComm::ModemStatus).
+inline constexpr std::uint32_t MsCtsOn = 0x10;
+inline constexpr std::uint32_t MsDsrOn = 0x20;
+inline constexpr std::uint32_t MsRingOn = 0x40;
+inline constexpr std::uint32_t MsRlsdOn = 0x80;  // carrier detect
 
 // Purge flags: abort pending output/input, clear the output/input queue.
 inline constexpr std::uint32_t PurgeTxAbort = 0x1;

@@ -64,6 +64,14 @@ class TCommDevice {
   virtual TIoResult CheckEventWait(std::uint32_t& events) = 0;
   // The line-error bits (Ce*) since the last call, cleared.
   virtual TIoResult ClearErrors(std::uint32_t& errors) = 0;
+
+  // Modem lines and break, at once. Unsupported on a device without modem lines (a pseudo-terminal).
+  virtual TIoResult SetDtr(bool on) = 0;
+  virtual TIoResult SetRts(bool on) = 0;
+  // The levels of the input lines as Ms* bits.
+  virtual TIoResult ModemStatus(std::uint32_t& lines) = 0;
+  // Holds the transmit line in the break state until cleared.
+  virtual TIoResult SetBreak(bool on) = 0;
 };
 
 enum class TOpenError { None, CannotOpen, NotACommDevice, SetupFailed };

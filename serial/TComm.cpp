@@ -23,11 +23,18 @@ void AwaitEnd(Thread& thread) {
   static_cast<void>(thread.Ended());
 }
 
+bool StartThread(QThread& thread, QThread::Priority priority) {
+  thread.start(priority);
+  // A refused thread is neither running nor finished; one that already ran to its end is finished.
+  return thread.isRunning() || thread.isFinished();
+}
+
 }  // namespace
 
 TComm::TComm(QObject* owner)
     : QObject(owner),
       DeviceFactory_(OpenCommDevice),
+      ThreadStarter_(StartThread),
       Budget_(std::make_shared<TReceiveBudget>()),
       NotifyWindow(std::make_unique<TCommNotifier>(*this)) {}
 
@@ -39,6 +46,10 @@ TComm::~TComm() {
 
 void TComm::SetDeviceFactory(TCommDeviceFactory factory) {
   DeviceFactory_ = std::move(factory);
+}
+
+void TComm::SetThreadStarter(TThreadStarter starter) {
+  ThreadStarter_ = std::move(starter);
 }
 
 std::int64_t TComm::BytesWaiting() const {
@@ -79,20 +90,14 @@ void TComm::OpenPort() {
   CloseEvent = TEvent::Create();
   ResumeEvent = TEvent::Create();
   if (!CloseEvent || !ResumeEvent) {
-    CloseEvent.reset();
-    ResumeEvent.reset();
-    PortHandle.reset();
-    throw ECommsError("Unable to create event");
+    AbandonOpening("Unable to create event");
   }
 
   try {
     ReadThread = std::make_unique<TReadThread>();
   } catch (...) {
     ReadThread.reset();
-    CloseEvent.reset();
-    ResumeEvent.reset();
-    PortHandle.reset();
-    throw ECommsError("Unable to create read thread");
+    AbandonOpening("Unable to create read thread");
   }
   ReadThread->PortHandle = PortHandle.get();
   ReadThread->CloseEvent = CloseEvent.get();
@@ -111,26 +116,42 @@ void TComm::OpenPort() {
     WriteThread.reset();
   }
   if (!WriteThread) {
-    StopReadThread();
-    WriteQueue.reset();
-    Budget_->SetResumeEvent(nullptr);
-    CloseEvent.reset();
-    ResumeEvent.reset();
-    PortHandle.reset();
-    throw ECommsError("Unable to create write thread");
+    AbandonOpening("Unable to create write thread");
   }
   WriteThread->PortHandle = PortHandle.get();
   WriteThread->CloseEvent = CloseEvent.get();
   WriteThread->NotifyWindow = NotifyWindow.get();
   WriteThread->Queue = WriteQueue.get();
 
-  ReadThread->start(QThread::HighestPriority);
-  WriteThread->start(QThread::HighPriority);
+  // The system may refuse a thread, and QThread only warns: a port whose reader never runs is deaf.
+  if (!ThreadStarter_(*ReadThread, QThread::HighestPriority)) {
+    ReadThread.reset();
+    AbandonOpening("Unable to create read thread");
+  }
+  if (!ThreadStarter_(*WriteThread, QThread::HighPriority)) {
+    AbandonOpening("Unable to create write thread");
+  }
+}
+
+void TComm::AbandonOpening(const char* message) {
+  // A reader that runs is stopped; threads that never ran are only released.
+  StopReadThread();
+  WriteThread.reset();
+  WriteQueue.reset();
+  Budget_->SetResumeEvent(nullptr);
+  CloseEvent.reset();
+  ResumeEvent.reset();
+  PortHandle.reset();
+  throw ECommsError(message);
 }
 
 void TComm::ClosePort() {
   if (!PortHandle) {
     return;
+  }
+  if (BreakOn_) {
+    SetBreak(false);
+    BreakOn_ = false;
   }
   StopReadThread();
   StopWriteThread();

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ using TReceiveErrorEvent = std::function<void(QObject* Sender, std::uint32_t Eve
 using TModemStateChangeEvent = std::function<void(QObject* Sender, std::uint32_t ModemEvent)>;
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TSendDataEmptyEvent = std::function<void(QObject* Sender)>;
+// Starts a thread at a priority; false when the system refused it.
+using TThreadStarter = std::function<bool(QThread& thread, QThread::Priority priority)>;
 
 class TComm : public QObject {
   Q_OBJECT
@@ -36,9 +39,19 @@ class TComm : public QObject {
   // Opens CommName with the current settings; throws ECommsError.
   void OpenPort();
   void ClosePort();
-  // Queues a copy of the bytes for the writer; false when closed or count is 0.
+  // Queues a copy of the bytes for the writer; false when closed, count is 0, or the writer already has
+  // more waiting than it may hold (WriteQueue.h: the line is held or the far end does not read).
   bool SendBytes(const char* bytes, std::uint16_t count);
   bool IsOpen() const;
+
+  // Modem lines and break of the open port, at once (TCommLines.cpp). Unsupported where the device has
+  // no modem lines, InvalidHandle while closed. DTR and RTS set here stay set when the line is
+  // reconfigured later, unless the line is in handshake.
+  TCommStatus SetDtr(bool on);
+  TCommStatus SetRts(bool on);
+  // Levels of CTS, DSR, RI and DCD as Ms* bits.
+  TCommStatus ModemStatus(std::uint32_t& lines) const;
+  TCommStatus SetBreak(bool on);
 
   // Settings. Setters of line settings and timeouts apply at once to an open port; CommName and Parity
   // only store.
@@ -104,6 +117,8 @@ class TComm : public QObject {
 
   // How the next OpenPort reaches a device (the system's serial devices unless replaced).
   void SetDeviceFactory(TCommDeviceFactory factory);
+  // How OpenPort starts its threads (QThread::start, checked, unless replaced).
+  void SetThreadStarter(TThreadStarter starter);
   // Received bytes posted to the owner and not yet handled.
   std::int64_t BytesWaiting() const;
   // While more than this many received bytes wait for the owner, the reader leaves bytes in the device.
@@ -128,9 +143,13 @@ class TComm : public QObject {
 
   void StopReadThread();
   void StopWriteThread();
+  // Releases what a failed opening holds, then throws the message.
+  [[noreturn]] void AbandonOpening(const char* message);
 
   TCommSettings Settings_;
   TCommDeviceFactory DeviceFactory_;
+  TThreadStarter ThreadStarter_;
+  bool BreakOn_ = false;
   std::shared_ptr<TReceiveBudget> Budget_;
   std::unique_ptr<TCommNotifier> NotifyWindow;
   // Non-null while the port is open.

@@ -10,9 +10,11 @@ std::unique_ptr<TWriteQueue> TWriteQueue::Create() {
 
 bool TWriteQueue::Post(TWriteRequest request) {
   std::lock_guard lock(lock_);
-  if (closed_) {
+  if (closed_ || requests_.size() >= kWriteQueueRequests ||
+      bytes_ + request.Block.size() > kWriteQueueBytes) {
     return false;
   }
+  bytes_ += request.Block.size();
   requests_.push_back(std::move(request));
   signal_->Set();
   return true;
@@ -26,6 +28,7 @@ std::optional<TWriteRequest> TWriteQueue::Take() {
   }
   TWriteRequest next = std::move(requests_.front());
   requests_.pop_front();
+  bytes_ -= next.Block.size();
   return next;
 }
 
@@ -35,5 +38,6 @@ void TWriteQueue::Close() {
     std::lock_guard lock(lock_);
     closed_ = true;
     dropped.swap(requests_);
+    bytes_ = 0;
   }
 }

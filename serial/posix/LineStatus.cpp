@@ -15,9 +15,10 @@ TIoResult ReadLineSnapshot(int fd, TLineSnapshot& out) {
            static_cast<std::uint32_t>(counters.dcd),
            static_cast<std::uint32_t>(counters.rng),
            static_cast<std::uint32_t>(counters.frame),
-           static_cast<std::uint32_t>(counters.overrun + counters.buf_overrun),
+           static_cast<std::uint32_t>(counters.overrun),
            static_cast<std::uint32_t>(counters.parity),
-           static_cast<std::uint32_t>(counters.brk)};
+           static_cast<std::uint32_t>(counters.brk),
+           static_cast<std::uint32_t>(counters.buf_overrun)};
     return {};
   }
   if (StatusFromErrno(errno) != TCommStatus::Unsupported) {
@@ -52,6 +53,9 @@ std::uint32_t ErrorsBetween(const TLineSnapshot& before, const TLineSnapshot& af
   std::uint32_t errors = 0;
   if (after.Overrun != before.Overrun) {
     errors |= CeOverrun;
+  }
+  if (after.BufferOverrun != before.BufferOverrun) {
+    errors |= CeRxOver;
   }
   if (after.Parity != before.Parity) {
     errors |= CeRxParity;

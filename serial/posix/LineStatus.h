@@ -8,7 +8,7 @@
 
 struct TLineSnapshot {
   bool Counters = false;  // counters when true, levels only otherwise
-  std::uint32_t Dcd = 0, Ring = 0, Frame = 0, Overrun = 0, Parity = 0, Break = 0;
+  std::uint32_t Dcd = 0, Ring = 0, Frame = 0, Overrun = 0, Parity = 0, Break = 0, BufferOverrun = 0;
 };
 
 // Reads the line's state; Unsupported when the device has neither counters nor modem lines.

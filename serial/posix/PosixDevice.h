@@ -28,9 +28,15 @@ class TPosixDevice final : public TCommDevice {
   TIoResult StartEventWait(std::uint32_t& events) override;
   TIoResult CheckEventWait(std::uint32_t& events) override;
   TIoResult ClearErrors(std::uint32_t& errors) override;
+  // Modem lines and break: PosixLines.cpp.
+  TIoResult SetDtr(bool on) override;
+  TIoResult SetRts(bool on) override;
+  TIoResult ModemStatus(std::uint32_t& lines) override;
+  TIoResult SetBreak(bool on) override;
 
  private:
   TParmrkOptions DecodeOptions() const;
+  TIoResult SetOutputLine(int line, bool on);
   std::size_t TakeStaged(char* buffer, std::size_t size);
 
   const int fd_;

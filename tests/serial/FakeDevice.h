@@ -1,8 +1,13 @@
 #pragma once
-// A real device (a pseudo-terminal) with two things a pseudo-terminal cannot show: it records every line
-// setting and timeout written to it, and its line events and line errors are played by the test.
+// A real device (a pseudo-terminal) with what a pseudo-terminal cannot show: it records every line setting
+// and timeout written to it, its line events, line errors and modem lines are played by the test, and it
+// can hold a write until the port is being closed.
 
+#include <QByteArray>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "CommCodes.h"
@@ -11,9 +16,31 @@
 class TFakeDevice final : public TCommDevice {
  public:
   struct TScript {
-    std::atomic<std::uint32_t> Events{0};  // handed to the next event wait, then cleared
-    std::atomic<std::uint32_t> Errors{0};  // handed to the next ClearErrors, then cleared
-    std::atomic<bool> LineEvents{false};   // false: no modem status, like a pseudo-terminal
+    std::atomic<std::uint32_t> Events{0};      // handed to the next event wait, then cleared
+    std::atomic<std::uint32_t> Errors{0};      // handed to the next ClearErrors, then cleared
+    std::atomic<bool> LineEvents{false};       // false: no modem status or lines, like a pseudo-terminal
+    std::atomic<std::uint32_t> Lines{0};       // input line levels (Ms*)
+    std::atomic<bool> Dtr{false}, Rts{false};  // output line levels as last set
+    // Break switched on or off, when; written by the owner's thread only.
+    struct TBreak {
+      bool On;
+      std::chrono::steady_clock::time_point At;
+    };
+    std::vector<TBreak> Breaks;
+
+    // While set, a write waits until the device is purged (ClosePort does that after the close event).
+    void HoldWrites() {
+      std::lock_guard lock(Lock);
+      Hold = true;
+      PurgesAtHold = Purges;
+    }
+    std::mutex Lock;
+    std::condition_variable Purged;
+    bool Hold = false;
+    QByteArray Written;  // everything the device took
+    std::atomic<int> WritesHeld{0};
+    int Purges = 0;
+    int PurgesAtHold = 0;
   };
 
   TFakeDevice(std::unique_ptr<TCommDevice> real, TScript& script, std::vector<TCommBlock>& states,
@@ -22,6 +49,15 @@ class TFakeDevice final : public TCommDevice {
 
   bool SetState(const TCommBlock& block) override {
     states_.push_back(block);
+    // Like a driver: enabled lines are raised, disabled ones dropped, handshake lines left to it.
+    if (script_.LineEvents) {
+      if (block.DtrControl() != LineControl::Handshake) {
+        script_.Dtr = block.DtrControl() == LineControl::Enable;
+      }
+      if (block.RtsControl() != LineControl::Handshake) {
+        script_.Rts = block.RtsControl() == LineControl::Enable;
+      }
+    }
     return real_->SetState(block);
   }
   bool SetTimeouts(const TCommTimeouts& timeouts) override {
@@ -29,9 +65,30 @@ class TFakeDevice final : public TCommDevice {
     return real_->SetTimeouts(timeouts);
   }
   TCommTimeouts Timeouts() const override { return real_->Timeouts(); }
-  void Purge(std::uint32_t flags) override { real_->Purge(flags); }
+  void Purge(std::uint32_t flags) override {
+    {
+      std::lock_guard lock(script_.Lock);
+      ++script_.Purges;
+    }
+    script_.Purged.notify_all();
+    real_->Purge(flags);
+  }
   TIoResult Read(char* buffer, std::size_t size) override { return real_->Read(buffer, size); }
-  TIoResult Write(const char* bytes, std::size_t size) override { return real_->Write(bytes, size); }
+  TIoResult Write(const char* bytes, std::size_t size) override {
+    {
+      std::unique_lock lock(script_.Lock);
+      if (script_.Hold) {
+        ++script_.WritesHeld;
+      }
+      script_.Purged.wait(lock, [this] { return !script_.Hold || script_.Purges > script_.PurgesAtHold; });
+    }
+    const TIoResult r = real_->Write(bytes, size);
+    if (r.Status == TCommStatus::Ok) {
+      std::lock_guard lock(script_.Lock);
+      script_.Written.append(bytes, static_cast<qsizetype>(r.Count));
+    }
+    return r;
+  }
   TDeviceWait Wait(std::span<TEvent* const> events, bool forRead, bool forWrite, int timeoutMs) override {
     return real_->Wait(events, forRead, forWrite, timeoutMs);
   }
@@ -52,8 +109,28 @@ class TFakeDevice final : public TCommDevice {
     errors = script_.Errors.exchange(0);
     return {};
   }
+  TIoResult SetDtr(bool on) override { return SetLine(script_.Dtr, on); }
+  TIoResult SetRts(bool on) override { return SetLine(script_.Rts, on); }
+  TIoResult ModemStatus(std::uint32_t& lines) override {
+    lines = script_.LineEvents ? script_.Lines.load() : 0;
+    return Supported();
+  }
+  TIoResult SetBreak(bool on) override {
+    const TIoResult r = Supported();
+    if (r.Status == TCommStatus::Ok) {
+      script_.Breaks.push_back({on, std::chrono::steady_clock::now()});
+    }
+    return r;
+  }
 
  private:
+  TIoResult SetLine(std::atomic<bool>& line, bool on) {
+    const TIoResult r = Supported();
+    if (r.Status == TCommStatus::Ok) {
+      line = on;
+    }
+    return r;
+  }
   TIoResult Supported() const {
     return {script_.LineEvents ? TCommStatus::Ok : TCommStatus::Unsupported, 0, 0};
   }

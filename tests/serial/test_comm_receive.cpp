@@ -1,5 +1,10 @@
 // Bytes from the far side reach the owner in order, in blocks of at most 2048, nothing lost or repeated.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include "CommFixture.h"
@@ -117,6 +122,44 @@ TEST_F(CommReceive, TotalTimeoutOnAQuietLineEndsTheReaderQuietly) {
   EXPECT_EQ(hangups, 0);
   EXPECT_TRUE(comm.IsOpen());
   comm.ClosePort();
+}
+
+TEST_F(CommReceive, ReadIntervalJoinsAShortGapAndSplitsALongOne) {
+  comm.OpenPort();  // the default interval: 100 ms
+  const struct {
+    int gapMs;
+    std::vector<std::uint16_t> blocks;
+  } cases[] = {{30, {4}}, {200, {2, 2}}};
+  for (const auto& c : cases) {
+    // The gap is the stimulus, not a wait for a result. A loaded machine can stretch the gap the reader
+    // sees (or starve the reader through it), so one of three tries must show the expected blocks.
+    std::vector<std::uint16_t> seen;
+    for (int attempt = 0; attempt < 3 && seen != c.blocks; ++attempt) {
+      received.clear();
+      blocks.clear();
+      ASSERT_TRUE(pty.Write("ab"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+      ASSERT_TRUE(pty.Write("cd"));
+      ASSERT_TRUE(Receive(4));
+      EXPECT_EQ(received, "abcd");
+      seen = blocks;
+    }
+    EXPECT_EQ(seen, c.blocks) << "gap " << c.gapMs << " ms";
+  }
+}
+
+TEST_F(CommReceive, BytesWaitingBeforeOpeningAreDiscarded) {
+  // Hold the far end's terminal open so that the bytes wait in its input until the port opens.
+  const int waiting = ::open(QFile::encodeName(pty.SlavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(waiting, 0);
+  ASSERT_TRUE(pty.Write("stale"));
+  pollfd p{waiting, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 10000), 1);
+  comm.OpenPort();
+  ASSERT_TRUE(pty.Write("fresh"));
+  ASSERT_TRUE(Receive(5));
+  EXPECT_EQ(received, "fresh");
+  ::close(waiting);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ struct TStatusCase {
 };
 
 TLineSnapshot Counters(std::uint32_t dcd, std::uint32_t ring, std::uint32_t frame, std::uint32_t overrun,
-                       std::uint32_t parity, std::uint32_t brk) {
-  return {true, dcd, ring, frame, overrun, parity, brk};
+                       std::uint32_t parity, std::uint32_t brk, std::uint32_t bufferOverrun = 0) {
+  return {true, dcd, ring, frame, overrun, parity, brk, bufferOverrun};
 }
 
 TLineSnapshot Levels(bool dcd, bool ring) {
@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 CeFrame},
                     TStatusCase{"overrunParityBreak", Counters(0, 0, 0, 0, 0, 0), Counters(0, 0, 0, 1, 1, 1),
                                 EvErr, CeOverrun | CeRxParity | CeBreak},
+                    TStatusCase{"bufferOverrun", Counters(0, 0, 0, 0, 0, 0), Counters(0, 0, 0, 0, 0, 0, 3),
+                                EvErr, CeRxOver},
                     TStatusCase{"carrierDrops", Levels(true, false), Levels(false, false), EvRlsd, 0},
                     TStatusCase{"ringRises", Levels(false, false), Levels(false, true), EvRing, 0},
                     TStatusCase{"ringFalls", Levels(false, true), Levels(false, false), 0, 0}),
