@@ -9,9 +9,11 @@
 
 namespace {
 
-// A line as the saved log writes it: the locale's 8-bit text, every line break as CR LF.
+// A line as the saved log writes it (SavedLogBytes): the locale's 8-bit text, every line break as CR LF.
 QByteArray LineBytes(const QString& line) {
-  return SavedLogBytes(line + QStringLiteral("\r\n"));
+  QByteArray bytes = line.toLocal8Bit();
+  bytes.append("\r\n", 2);
+  return WithCrLfBreaks(bytes);
 }
 
 }  // namespace
@@ -51,8 +53,8 @@ bool TCapture::Received(const QString& stamp, const QByteArray& block, const QSt
   return Write(LineBytes(ReceiveLine(stamp, block, settings_.form == TCaptureForm::HexLines) + mark), error);
 }
 
-bool TCapture::Sent(const QString& echoLine, QString* error) {
-  return settings_.form == TCaptureForm::Raw || Write(LineBytes(echoLine), error);
+bool TCapture::Shown(const QString& line, QString* error) {
+  return settings_.form == TCaptureForm::Raw || Write(LineBytes(line), error);
 }
 
 bool TCapture::Write(const QByteArray& bytes, QString* error) {

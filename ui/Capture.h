@@ -36,8 +36,9 @@ class TCapture {
   // A received block, with what its line gets at its end (a checksum's mark) in the line forms. False
   // when the write failed: the capture has then stopped and error says why.
   bool Received(const QString& stamp, const QByteArray& block, const QString& mark, QString* error);
-  // An echo line as the area shows it; raw capture keeps received bytes only.
-  bool Sent(const QString& echoLine, QString* error);
+  // A line as the area shows it (an echo line, or a received block's); raw capture keeps received bytes
+  // only and passes it over.
+  bool Shown(const QString& line, QString* error);
 
   QString FileName() const { return file_.fileName(); }
   qint64 FileSize() const { return size_; }

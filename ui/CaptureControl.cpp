@@ -95,20 +95,28 @@ void TCaptureControl::Stop() {
   ShowState();
 }
 
-void TCaptureControl::Received(const QByteArray& block, const QString& mark) {
+void TCaptureControl::Received(const QByteArray& block, const QString& mark, const QString& shown,
+                               bool shownHex) {
   if (!capture_.Active()) {
     return;
   }
   QString error;
-  const QString stamp = capture_.Form() == TCaptureForm::Raw ? QString() : LogStamp();
-  if (!capture_.Received(stamp, block, mark, &error)) {
+  const TCaptureForm form = capture_.Form();
+  const TCaptureForm shownForm = shownHex ? TCaptureForm::HexLines : TCaptureForm::TextLines;
+  bool written = false;
+  if (!shown.isEmpty() && form == shownForm) {
+    written = capture_.Shown(shown, &error);  // the line is made once for both
+  } else {
+    written = capture_.Received(form == TCaptureForm::Raw ? QString() : LogStamp(), block, mark, &error);
+  }
+  if (!written) {
     Fail(error);
   }
 }
 
 void TCaptureControl::Sent(const QString& echoLine) {
   QString error;
-  if (capture_.Active() && !capture_.Sent(echoLine, &error)) {
+  if (capture_.Active() && !capture_.Shown(echoLine, &error)) {
     Fail(error);
   }
 }

@@ -26,7 +26,9 @@ class TCaptureControl : public QObject {
   bool Failed() const { return failed_; }
   const TCapture& Capture() const { return capture_; }
 
-  void Received(const QByteArray& block, const QString& mark);
+  // shown: the block's line as the area shows it (hex or not), reused when the capture's form is the same;
+  // empty when the display is paused.
+  void Received(const QByteArray& block, const QString& mark, const QString& shown, bool shownHex);
   void Sent(const QString& echoLine);
 
   QAction* Toggle = nullptr;

@@ -2,6 +2,7 @@
 // sends, the frame gap of received data, the quick-send window and continuous capture.
 #include <QAction>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
@@ -58,8 +59,10 @@ TFrmQuickSend* TFrmMain::QuickSend() {
   return quickSend_;
 }
 
-QString TFrmMain::ReceivedByTools(const QByteArray& block) {
-  const QString mark = ChecksumMark(SendMenus->ReceiveCheck(), block);
-  Capture->Received(block, mark);
-  return mark;
+QString TFrmMain::ReceiveMark(const QByteArray& block) const {
+  return ChecksumMark(SendMenus->ReceiveCheck(), block);
+}
+
+void TFrmMain::CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown) {
+  Capture->Received(block, mark, shown, cbRecHex->isChecked());
 }

@@ -43,10 +43,14 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
     Memo1->Clear();
   }
   const QByteArray block(Buffer, BufferLength);
-  const QString mark = ReceivedByTools(block);
+  const QString mark = ReceiveMark(block);
+  QString line;
   if (DisplayOn) {
-    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked()) + mark);
+    line = ReceiveLine(LogStamp(), block, cbRecHex->isChecked());
+    line += mark;
+    Memo1->AppendLine(line);
   }
+  CaptureReceived(block, mark, line);
   RxCount += BufferLength;
   ShowRxCount();
 }

@@ -152,9 +152,11 @@ class TFrmMain : public QWidget {
 
   // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo.
   void SendFormed(const TSendForm& form);
-  // A received block handed to the tools (capture), whatever the display does with it; returns what its
-  // line gets at its end (a failed checksum's mark).
-  QString ReceivedByTools(const QByteArray& block);
+  // What a received block's line gets at its end (a failed checksum's mark).
+  QString ReceiveMark(const QByteArray& block) const;
+  // Every received block goes to the capture, whatever the display does; shown is its line in the area,
+  // or empty when the display is paused.
+  void CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown);
   TFrmQuickSend* quickSend_ = nullptr;
 
   // Window body: alignments of the panels at any size.

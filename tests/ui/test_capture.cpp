@@ -96,7 +96,7 @@ TEST_F(CaptureFiles, FormsOfTheSameBlocks) {
     QString error;
     ASSERT_TRUE(capture.Start({folder, c.form, 1 << 20}, &error)) << error.toStdString();
     EXPECT_TRUE(capture.Received(QStringLiteral("S"), "A\nB", QString(), &error));
-    EXPECT_TRUE(capture.Sent(QStringLiteral("S 发送】 hi"), &error));
+    EXPECT_TRUE(capture.Shown(QStringLiteral("S 发送】 hi"), &error));
     EXPECT_TRUE(capture.Received(QStringLiteral("S"), QByteArray(1, '\0'), QStringLiteral("  [x]"), &error));
     EXPECT_EQ(capture.FileSize(), c.file.size());
     capture.Stop();
@@ -222,8 +222,8 @@ TEST_F(CaptureWindow, ARefusedWriteStopsCaptureWithOneLineAndARedLamp) {
   const QStringList lines = window->Memo1->Text().split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[0], Stamp() + " 收到】 " + QString(40, u'a'));
-  EXPECT_TRUE(lines[1].startsWith(Stamp() + " 记录】 记录已停止：")) << lines[1].toStdString();
-  EXPECT_EQ(lines[2], Stamp() + " 收到】 " + QString(40, u'b'));
+  EXPECT_EQ(lines[1], Stamp() + " 收到】 " + QString(40, u'b'));
+  EXPECT_TRUE(lines[2].startsWith(Stamp() + " 记录】 记录已停止：")) << lines[2].toStdString();
   Receive(pty, "still open");
   EXPECT_EQ(LastLine(), Stamp() + " 收到】 still open");
   EXPECT_EQ(window->Memo1->Text().count(QStringLiteral("记录已停止")), 1);
