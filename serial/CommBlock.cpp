@@ -3,6 +3,8 @@
 
 #include "CommBlock.h"
 
+#include "CommSettings.h"
+
 namespace {
 
 std::uint32_t DtrValue(TDtrControl control) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "CommSettings.h"
+struct TCommSettings;
 
 // Bits of TCommBlock::Flags.
 namespace CommFlag {

@@ -1,13 +1,14 @@
 #pragma once
 // The one interface between the component and a platform's serial device. The component's threads run
-// their algorithms on top of it; each platform supplies one implementation (serial/posix/ on Linux).
+// their algorithms on top of it; each platform supplies one implementation (serial/posix/ on Linux,
+// serial/win32/ on Windows). It needs no Qt, so the device layer builds and is tested on its own.
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "CommBlock.h"
 
@@ -81,7 +82,8 @@ struct TOpenResult {
   TOpenError Error = TOpenError::None;
 };
 
-// Opens the named device exclusively, as it is named (no prefix is added).
-TOpenResult OpenCommDevice(const QString& name);
+// Opens the named device exclusively. The name is UTF-8, as the user gave it: a path on POSIX systems; on
+// Windows a bare name such as COM10 is looked up in the device namespace.
+TOpenResult OpenCommDevice(const std::string& name);
 
-using TCommDeviceFactory = std::function<TOpenResult(const QString& name)>;
+using TCommDeviceFactory = std::function<TOpenResult(const std::string& name)>;

@@ -21,12 +21,12 @@ class TEvent {
   bool IsClear() const { return !set_.load(std::memory_order_acquire); }
   bool IsSet() const { return !IsClear(); }
 
-  // The platform's handle, for the device layer's waits.
-  int NativeHandle() const { return handle_; }
+  // The platform's handle (a descriptor, or a Windows event handle), for the device layer's waits.
+  std::intptr_t NativeHandle() const { return handle_; }
 
  private:
-  explicit TEvent(int handle) : handle_(handle) {}
-  int handle_;
+  explicit TEvent(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_;
   std::atomic<bool> set_{false};
 };
 

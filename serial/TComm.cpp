@@ -68,7 +68,8 @@ void TComm::OpenPort() {
   if (PortHandle) {
     throw ECommsError("This serial port already opened");
   }
-  TOpenResult opened = DeviceFactory_(Settings_.CommName);
+  // UTF-8 is how Qt names files on Unix, and what the Windows opener reads.
+  TOpenResult opened = DeviceFactory_(Settings_.CommName.toStdString());
   switch (opened.Error) {
     case TOpenError::None:
       break;

@@ -147,7 +147,7 @@ TDeviceWait TPosixDevice::Wait(std::span<TEvent* const> events, bool forRead, bo
   std::vector<pollfd> fds;
   fds.reserve(events.size() + 1);
   for (TEvent* event : events) {
-    fds.push_back({event->NativeHandle(), POLLIN, 0});
+    fds.push_back({static_cast<int>(event->NativeHandle()), POLLIN, 0});
   }
   const short device = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
   fds.push_back({fd_, device, 0});

@@ -19,27 +19,27 @@ std::unique_ptr<TEvent> TEvent::Create() {
 }
 
 TEvent::~TEvent() {
-  ::close(handle_);
+  ::close(static_cast<int>(handle_));
 }
 
 void TEvent::Set() {
   set_.store(true, std::memory_order_release);
   const std::uint64_t one = 1;
   // Fails only when the counter is full, and then the event is set already.
-  [[maybe_unused]] const ssize_t n = ::write(handle_, &one, sizeof one);
+  [[maybe_unused]] const ssize_t n = ::write(static_cast<int>(handle_), &one, sizeof one);
 }
 
 void TEvent::Reset() {
   set_.store(false, std::memory_order_release);
   std::uint64_t value = 0;
-  [[maybe_unused]] const ssize_t n = ::read(handle_, &value, sizeof value);
+  [[maybe_unused]] const ssize_t n = ::read(static_cast<int>(handle_), &value, sizeof value);
 }
 
 int WaitForEvents(std::span<TEvent* const> events, int timeoutMs) {
   std::vector<pollfd> fds;
   fds.reserve(events.size());
   for (TEvent* event : events) {
-    fds.push_back({event->NativeHandle(), POLLIN, 0});
+    fds.push_back({static_cast<int>(event->NativeHandle()), POLLIN, 0});
   }
   int n;
   do {

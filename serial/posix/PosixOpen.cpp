@@ -7,15 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-
 #include "CommDevice.h"
 #include "LineSettings.h"
 #include "PosixDevice.h"
 
-TOpenResult OpenCommDevice(const QString& name) {
-  const QByteArray path = QFile::encodeName(name);
-  const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+TOpenResult OpenCommDevice(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     return {nullptr, TOpenError::CannotOpen};
   }

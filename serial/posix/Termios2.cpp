@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <iterator>
 
 termios2 ToTermios2(const TCommBlock& block, const termios2& current) {
   termios2 t{};

@@ -149,7 +149,7 @@ struct TFakeDevices {
   std::vector<TCommTimeouts> Timeouts;
 
   TCommDeviceFactory Factory() {
-    return [this](const QString& name) {
+    return [this](const std::string& name) {
       TOpenResult opened = OpenCommDevice(name);
       if (opened.Device) {
         opened.Device = std::make_unique<TFakeDevice>(std::move(opened.Device), Script, States, Timeouts);

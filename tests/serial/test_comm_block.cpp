@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "CommBlock.h"
+#include "CommSettings.h"
 
 namespace {
 
