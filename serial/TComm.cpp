@@ -191,6 +191,10 @@ bool TComm::SendBytes(const char* bytes, std::uint16_t count) {
   return WriteQueue->Post({MsgWriteRequest, QByteArray(bytes, count)});
 }
 
+std::size_t TComm::WriteRequestsWaiting() const {
+  return WriteQueue ? WriteQueue->Size() : 0;
+}
+
 bool TComm::IsOpen() const {
   return PortHandle != nullptr;
 }

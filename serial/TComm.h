@@ -43,6 +43,8 @@ class TComm : public QObject {
   // more waiting than it may hold (WriteQueue.h: the line is held or the far end does not read).
   bool SendBytes(const char* bytes, std::uint16_t count);
   bool IsOpen() const;
+  // Requests queued for the writer and not yet taken (0 while closed).
+  std::size_t WriteRequestsWaiting() const;
 
   // Modem lines and break of the open port, at once (TCommLines.cpp). Unsupported where the device has
   // no modem lines, InvalidHandle while closed. DTR and RTS set here stay set when the line is

@@ -32,6 +32,11 @@ std::optional<TWriteRequest> TWriteQueue::Take() {
   return next;
 }
 
+std::size_t TWriteQueue::Size() {
+  std::lock_guard lock(lock_);
+  return requests_.size();
+}
+
 void TWriteQueue::Close() {
   std::deque<TWriteRequest> dropped;
   {

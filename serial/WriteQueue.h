@@ -32,6 +32,8 @@ class TWriteQueue {
   bool Post(TWriteRequest request);
   // The next request, or nothing when the queue is empty (Signal() is then clear).
   std::optional<TWriteRequest> Take();
+  // Requests waiting to be taken.
+  std::size_t Size();
   // Releases what is queued and refuses further requests.
   void Close();
   // Set while requests wait.

@@ -81,6 +81,7 @@ void TFrmMain::btnSwitchClick() {
     TakeListChoice(ComboBox3, 5, &TComm::SetParity, Comm1);
     TakeListChoice(ComboBox4, 4, &TComm::SetByteSize, Comm1);
     TakeListChoice(ComboBox5, 3, &TComm::SetStopBits, Comm1);
+    emit PortOpening();
     Comm1->OpenPort();
     PortOpen = true;
     btnSwitch->setText(kCloseCaption);
@@ -96,4 +97,5 @@ void TFrmMain::btnSwitchClick() {
   ImageOff->setVisible(!PortOpen);
   ImageOn->setVisible(PortOpen);
   SetTimerEnabled(*Timer1, cbAutoSend->isChecked());
+  emit PortSwitched(PortOpen);
 }

@@ -11,6 +11,7 @@
 #include "LogStamp.h"
 #include "ReceiveMemo.h"
 #include "SendForm.h"
+#include "SendHold.h"
 #include "SendMenus.h"
 #include "SendText.h"
 #include "TComm.h"
@@ -36,17 +37,25 @@ void TFrmMain::btnSendClick() {
   SendFormed(FormSend(Memo2->toPlainText(), cbsendHex->isChecked(), SendMenus->Options()));
 }
 
-void TFrmMain::SendFormed(const TSendForm& form) {
-  SendText(form.bytes);
-  // Echoed whether or not anything went out; the typed text, not the bytes it spells.
+bool TFrmMain::SendFormed(const TSendForm& form) {
+  if (!SendText(form.bytes)) {
+    return false;
+  }
+  // Echoed whenever the send was not refused, an empty one too; the typed text, not the bytes it spells.
   if (!CheckBox1->isChecked()) {
     const QString line = EchoLine(LogStamp(), form.echo);
     Memo1->AppendLine(line);
     Capture->Sent(line);
   }
+  return true;
 }
 
-void TFrmMain::SendText(const QByteArray& bytes) {
+bool TFrmMain::SendText(const QByteArray& bytes) {
+  // Nothing overtakes the rest of a text that is still waiting for room.
+  if (SendHold->HasRest()) {
+    OutputRefused({});
+    return false;
+  }
   // A text longer than one request goes out whole, as consecutive requests in order.
   qint64 queued = 0;
   while (queued < bytes.size()) {
@@ -60,6 +69,13 @@ void TFrmMain::SendText(const QByteArray& bytes) {
     TxCount += queued;
     ShowTxCount();
   }
+  // An open port refuses a request only when its write queue is full. A text refused part way counts as
+  // sent: what was taken is counted, and the rest follows as the queue runs dry.
+  if (queued == bytes.size() || !Comm1->IsOpen()) {
+    return true;
+  }
+  OutputRefused(queued > 0 ? bytes.mid(queued) : QByteArray());
+  return queued > 0;
 }
 
 void TFrmMain::Button1Click() {
@@ -76,7 +92,8 @@ void TFrmMain::SpinEdit1Change() {
 }
 
 void TFrmMain::Timer1Timer() {
-  if (PortOpen) {
+  // While output is held, ticks are skipped rather than refused one by one.
+  if (PortOpen && !SendHold->Held()) {
     btnSend->click();
   }
 }

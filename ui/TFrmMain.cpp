@@ -128,6 +128,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindFiles();
   BindAbout();
   BindHelp();
+  BindLine();
   BindBenchTools();
   FormCreate();
 }

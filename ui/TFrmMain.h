@@ -1,7 +1,8 @@
 #pragma once
 // The main window: controls, state and handlers. Layout and start-up live in TFrmMain.cpp, each group of
 // handlers in a file of its own (MainPortSwitch, MainReceive, MainSend, MainFiles, MainAbout), the bars
-// around the body in MainBars.
+// around the body in MainBars, the line's own controls (modem lines, flow control, errors, break, held
+// output) in MainLine.
 
 #include <QWidget>
 #include <cstdint>
@@ -22,9 +23,14 @@ class QStatusBar;
 class QTimer;
 class TCaptureControl;
 class TComm;
+class TFlowControl;
 class TFrameGapMenu;
 class TFrmQuickSend;
+class TLineBreak;
+class TLineErrors;
+class TModemLines;
 class TReceiveMemo;
+class TSendHold;
 class TSendMenus;
 struct TSendForm;
 
@@ -116,6 +122,19 @@ class TFrmMain : public QWidget {
   // What the bars add to the body's size.
   QSize BarsSize() const;
 
+  // The line itself, in the bars (MainLine.cpp).
+  TModemLines* ModemLines = nullptr;
+  TFlowControl* FlowControl = nullptr;
+  TLineErrors* LineErrors = nullptr;
+  TLineBreak* LineBreak = nullptr;
+  TSendHold* SendHold = nullptr;
+
+ signals:
+  // The port switch is about to open the port: settings that go with every opening are written now.
+  void PortOpening();
+  // The port switch has opened or closed the port.
+  void PortSwitched(bool open);
+
  private:
   void CreateControls();
   void CreateBars();
@@ -135,7 +154,9 @@ class TFrmMain : public QWidget {
   void btnStopShowClick();
   void Button5Click();
   void btnSendClick();
-  void SendText(const QByteArray& bytes);
+  // Hands the bytes to Comm1 and counts what it took. False when it refused them: nothing is then counted
+  // or echoed, and the status bar shows that output is held.
+  bool SendText(const QByteArray& bytes);
   void Button1Click();
   void cbAutoSendClick();
   void SpinEdit1Change();
@@ -148,10 +169,16 @@ class TFrmMain : public QWidget {
   void BindFiles();
   void BindAbout();
   void BindHelp();
+  void BindLine();
+  void Comm1ModemStateChange(QObject* Sender, std::uint32_t ModemEvent);
+  // Comm1 refused a send; `rest` is the part of a text that found no room.
+  void OutputRefused(QByteArray rest);
+  void SendQueueRanDry();
   void BindBenchTools();
 
-  // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo.
-  void SendFormed(const TSendForm& form);
+  // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo; false when
+  // the send was refused.
+  bool SendFormed(const TSendForm& form);
   // What a received block's line gets at its end (a failed checksum's mark).
   QString ReceiveMark(const QByteArray& block) const;
   // Every received block goes to the capture, whatever the display does; shown is its line in the area,

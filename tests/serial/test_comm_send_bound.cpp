@@ -25,11 +25,13 @@ TEST_F(CommSendBound, BytesAreBoundedAndEverythingAcceptedArrives) {
   EXPECT_GE(accepted.size(), kWriteQueueBytes - 65535);
   EXPECT_LE(accepted.size(), kWriteQueueBytes + 4 * 65535);
   EXPECT_FALSE(comm.SendBytes(accepted.constData(), 65535)) << "still full while nothing is read";
+  EXPECT_GT(comm.WriteRequestsWaiting(), 100u);
 
   const QByteArray arrived = pty.Read(accepted.size(), std::chrono::seconds(60));
   EXPECT_EQ(arrived.size(), accepted.size());
   EXPECT_TRUE(arrived == accepted);
   // Drained: accepted again, and nothing refused was written.
+  EXPECT_EQ(comm.WriteRequestsWaiting(), 0u);
   ASSERT_TRUE(comm.SendBytes("end", 3));
   EXPECT_EQ(pty.Read(4, std::chrono::seconds(2)), "end");
   EXPECT_EQ(hangups, 0);
