@@ -105,14 +105,14 @@ TFloodFigures Flood(TFrmMain& window, qint64 bytes, const QString& pattern, bool
 
 }  // namespace
 
-void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean) {
+void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean, const QByteArray& variant) {
   const qint64 bytes = megabytes * 1024 * 1024;
   // Hex display is for binary data; text display gets log-like text.
   const TFloodFigures f =
       Flood(window, bytes, hex ? QStringLiteral("binary") : QStringLiteral("text"), hex, autoClean);
   const QByteArray name = QByteArray(hex ? "flood, binary, hex" : "flood, text, text") +
                           " display, auto-clean " + (autoClean ? "on" : "off") + ", " +
-                          QByteArray::number(megabytes) + " MB";
+                          QByteArray::number(megabytes) + " MB" + variant;
   const double mb = static_cast<double>(bytes) / kMb;
   const double rate = f.seconds > 0 ? mb / f.seconds : 0;
   PrintRow(name, "MB/s taken in", Figure("%.1f", rate), autoClean ? ">= 20" : "",

@@ -9,6 +9,8 @@
 //                             text display of other bytes: random bytes (system encoding), Chinese in
 //                             UTF-8, GBK read as GB18030 and as UTF-8; --text-mbps X: the plain-text
 //                             figure of the same run, for the 70% target
+//     flood-text-capture      text with capture to a file (text lines) on
+//     flood-text-gap1         text with a 1 ms frame gap
 //     soak                    N MB with auto-clean on (default 1024)
 //     append                  N lines with auto-clean off (default 1000000)
 //     send                    N MB of text and of hex text (default 1)
@@ -17,12 +19,16 @@
 //   --plot opens the plot window (工具 → 波形) before the scenario runs.
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 
 #include "Application.h"
+#include "CaptureControl.h"
+#include "ChoiceMenu.h"
 #include "Dialogs.h"
+#include "FrameGapMenu.h"
 #include "TComm.h"
 #include "TFrmMain.h"
 #include "TextCodec.h"
@@ -34,10 +40,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  // Choices the windows remember go to a folder of this run's own.
+  // Choices the scenarios make are not the user's: they go to a configuration folder of this run's own.
   const QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   TApplication app(argc, argv);
+  const QTemporaryDir captures;
   QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.removeAll(QStringLiteral("--header")) > 0) {
     PrintHeader();
@@ -84,8 +91,18 @@ int main(int argc, char** argv) {
   }
 
   if (scenario.startsWith(QStringLiteral("flood-"))) {
+    QByteArray variant;
+    if (scenario.endsWith(QStringLiteral("-capture"))) {
+      window.edPath->setText(captures.path() + u'/');
+      window.Capture->Form->Select(static_cast<int>(TCaptureForm::TextLines));
+      window.Capture->Start();
+      variant = window.Capture->Active() ? ", capture to file" : ", capture FAILED to start";
+    } else if (scenario.endsWith(QStringLiteral("-gap1"))) {
+      window.FrameGap->Select(1);
+      variant = ", 1 ms frame gap";
+    }
     RunFlood(window, size > 0 ? size : 200, scenario.contains(QStringLiteral("hex")),
-             !scenario.endsWith(QStringLiteral("-keep")));
+             !scenario.contains(QStringLiteral("-keep")), variant);
   } else if (scenario == QStringLiteral("soak")) {
     RunSoak(window, size > 0 ? size : 1024);
   } else if (scenario == QStringLiteral("append")) {

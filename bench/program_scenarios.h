@@ -2,6 +2,7 @@
 // The whole-program benchmark's scenarios, each on the real main window (offscreen); each prints its rows
 // of the results table.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,8 +10,8 @@ class TFrmMain;
 enum class TEncoding;
 
 // The virtual device floods the window's port with `megabytes` of text or binary, in text or hex display,
-// with automatic clearing on or off.
-void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean);
+// with automatic clearing on or off; `variant` names what else was set up (", capture to file").
+void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean, const QByteArray& variant = {});
 // A flood of `pattern` (random, chinese, gbk) in text display read in `encoding`, with automatic clearing
 // on; its speed against `textMbps`, the plain-text figure of the same run (0: none given).
 void RunFloodEncoded(TFrmMain& window, qint64 megabytes, const QString& pattern, TEncoding encoding,

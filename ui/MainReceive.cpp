@@ -43,15 +43,19 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   if (cbAutoClean->isChecked() && Memo1->DisplayedRows() > kAutoCleanRows) {
     Memo1->Clear();
   }
+  const QByteArray block(Buffer, BufferLength);
+  const QString mark = ReceiveMark(block);
+  QString line;
   if (DisplayOn) {
-    const QByteArray block(Buffer, BufferLength);
     if (cbRecHex->isChecked()) {
       Codec->Reset();  // the text that follows hex starts afresh
     }
-    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec));
+    line = ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec) + mark;
+    Memo1->AppendLine(line);
   } else {
     Codec->Reset();  // what was not shown is not kept, nor half a character of it
   }
+  CaptureReceived(block, mark, line);
   ForwardToPlot(QByteArrayView(Buffer, BufferLength));
   RxCount += BufferLength;
   ShowRxCount();

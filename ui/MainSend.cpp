@@ -7,10 +7,12 @@
 #include <algorithm>
 
 #include "Application.h"
-#include "HexText.h"
+#include "CaptureControl.h"
 #include "LogStamp.h"
 #include "ReceiveMemo.h"
+#include "SendForm.h"
 #include "SendHold.h"
+#include "SendMenus.h"
 #include "SendText.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -33,15 +35,22 @@ void TFrmMain::BindSend() {
 }
 
 void TFrmMain::btnSendClick() {
-  const QString typed = Memo2->toPlainText();
-  if (!SendText(cbsendHex->isChecked() ? HexTextToBytes(typed.toUtf8()) : TextToSendBytes(typed, *Codec))) {
-    return;
+  SendFormed(FormSend(Memo2->toPlainText(), cbsendHex->isChecked(), SendMenus->Options(), *Codec));
+}
+
+bool TFrmMain::SendFormed(const TSendForm& form) {
+  if (!SendText(form.bytes)) {
+    return false;
   }
   // Echoed whenever the send was not refused, an empty one too; the typed text, not the bytes it spells,
   // as the encoding carries it (a character it cannot hold shows as the "?" that went out).
   if (!CheckBox1->isChecked()) {
-    Memo1->AppendLine(EchoLine(LogStamp(), Codec->DecodeAll(Codec->Encode(WithCrLf(typed)))));
+    const QString line = EchoLine(LogStamp(), form.echo);
+    Memo1->AppendLine(line);
+    Capture->SetEncoding(Codec->Encoding());
+    Capture->Sent(line);
   }
+  return true;
 }
 
 bool TFrmMain::SendText(const QByteArray& bytes) {

@@ -135,6 +135,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindLine();
   BindEncoding();
   BindPorts();
+  BindBenchTools();
   FormCreate();
 }
 

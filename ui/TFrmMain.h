@@ -23,9 +23,12 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QTimer;
+class TCaptureControl;
 class TComm;
 class TEncodingMenu;
 class TFlowControl;
+class TFrameGapMenu;
+class TFrmQuickSend;
 class TLineBreak;
 class TLineErrors;
 class TModemLines;
@@ -34,7 +37,9 @@ class TPlotWindow;
 class TReceiveMemo;
 class TReconnect;
 class TSendHold;
+class TSendMenus;
 class TTextCodec;
+struct TSendForm;
 
 class TFrmMain : public QWidget {
   Q_OBJECT
@@ -123,6 +128,14 @@ class TFrmMain : public QWidget {
   TPlotWindow* PlotWindow = nullptr;
   // Received bytes as text, in the encoding chosen for received data.
   QString ReceivedText(QByteArrayView bytes) const;
+  // Tools for a day at the bench, in the menus and the status bar (MainBenchTools.cpp).
+  TSendMenus* SendMenus = nullptr;
+  TFrameGapMenu* FrameGap = nullptr;
+  TCaptureControl* Capture = nullptr;
+  QAction* ActionQuickSend = nullptr;
+  // The quick-send window, made when first asked for.
+  TFrmQuickSend* QuickSend();
+
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
   // What the bars add to the body's size.
@@ -191,6 +204,17 @@ class TFrmMain : public QWidget {
   void PortLost();
   void TryReconnect();
   std::unique_ptr<TReconnect> Reconnect;
+  void BindBenchTools();
+
+  // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo; false when
+  // the send was refused.
+  bool SendFormed(const TSendForm& form);
+  // What a received block's line gets at its end (a failed checksum's mark).
+  QString ReceiveMark(const QByteArray& block) const;
+  // Every received block goes to the capture, whatever the display does; shown is its line in the area,
+  // or empty when the display is paused.
+  void CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown);
+  TFrmQuickSend* quickSend_ = nullptr;
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

@@ -23,6 +23,7 @@
 #include "StatusItem.h"
 #include "TComm.h"
 #include "TerminalFixture.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(HeldOutput, ATextLargerThanTheQueueGoesOutWholeAsRoomFrees) {
     text += line;
   }
   window->Memo2->setPlainText(text);
-  const QByteArray expected = TextToSendBytes(window->Memo2->toPlainText());
+  const QByteArray expected = TextToSendBytes(window->Memo2->toPlainText(), *window->Codec);
   window->btnSend->click();
   ASSERT_TRUE(window->SendHold->Held());
   EXPECT_LT(window->TxCount, expected.size());

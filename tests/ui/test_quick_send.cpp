@@ -1,0 +1,227 @@
+// The quick-send list: its file, the window, sending one entry or all of them in order, once or looped.
+#include <unistd.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "QuickSendList.h"
+#include "QuickSendSequence.h"
+#include "TFrmQuickSend.h"
+#include "TerminalFixture.h"
+
+namespace {
+
+TQuickList Sample() {
+  TQuickList list;
+  list.delayMs = 20;
+  list.entries = {
+      {QStringLiteral("复位"), QStringLiteral("AT"), false, TLineEnding::Cr, TChecksum::None},
+      {QStringLiteral("读寄存器"), QStringLiteral("01 03 00 00 00 01"), true, TLineEnding::None,
+       TChecksum::Crc16Modbus},
+      {QStringLiteral("两行"), QStringLiteral("a\nb"), false, TLineEnding::Lf, TChecksum::Sum8},
+  };
+  return list;
+}
+
+TEST(QuickSendList, JsonBothWays) {
+  TQuickList many = Sample();
+  many.loop = true;
+  for (int i = 0; i < 500; ++i) {
+    many.entries.append({QStringLiteral("n%1").arg(i), QStringLiteral("t%1").arg(i), i % 2 == 0,
+                         TLineEnding::CrLf, TChecksum::Crc32});
+  }
+  for (const TQuickList& list : {TQuickList{}, Sample(), many}) {
+    QString error;
+    const auto back = QuickListFromJson(QuickListToJson(list), &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(*back, list);
+  }
+}
+
+TEST(QuickSendList, FilesThatAreNoListAndFieldsThatAreMissing) {
+  QString error;
+  EXPECT_FALSE(QuickListFromJson("{\"entries\": [", &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QuickListFromJson("[1, 2]", &error));
+  EXPECT_FALSE(QuickListFromJson("{\"names\": []}", &error));
+  const auto sparse =
+      QuickListFromJson(R"({"entries": [{"name": "x", "ending": "??"}, 7], "delayMs": -5})", &error);
+  ASSERT_TRUE(sparse);
+  ASSERT_EQ(sparse->entries.size(), 2);
+  EXPECT_EQ(sparse->entries[0],
+            (TQuickEntry{QStringLiteral("x"), QString(), false, TLineEnding::CrLf, TChecksum::None}));
+  EXPECT_EQ(sparse->delayMs, 0);
+  // An entry sends its ending after its last line too, then its checksum.
+  EXPECT_EQ(EntryOptions(Sample().entries[0]), (TSendOptions{TLineEnding::Cr, true, TChecksum::None}));
+}
+
+TEST(QuickSendSequence, InOrderOnceOrRoundAndRoundUntilStoppedOrRefused) {
+  std::vector<int> sent;
+  int refuseAt = -1;
+  TQuickSendSequence sequence(
+      [&](int i) {
+        if (static_cast<int>(sent.size()) == refuseAt) {
+          return false;
+        }
+        sent.push_back(i);
+        return true;
+      },
+      [] { return 3; });
+  sequence.Start(1, false);
+  ASSERT_TRUE(WaitFor([&] { return !sequence.Running(); }));
+  EXPECT_EQ(sent, (std::vector<int>{0, 1, 2}));
+
+  sent.clear();
+  sequence.Start(1, true);
+  ASSERT_TRUE(WaitFor([&] { return sent.size() >= 7; }));
+  sequence.Stop();
+  EXPECT_FALSE(sequence.Running());
+  const std::vector<int> first(sent.begin(), sent.begin() + 7);
+  EXPECT_EQ(first, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
+
+  sent.clear();
+  refuseAt = 4;
+  sequence.Start(1, true);
+  ASSERT_TRUE(WaitFor([&] { return !sequence.Running(); }));
+  EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 0}));
+
+  // An empty list, looped or not, is done at once.
+  TQuickSendSequence empty([&](int) { return true; }, [] { return 0; });
+  empty.Start(0, true);
+  EXPECT_FALSE(empty.Running());
+}
+
+class QuickSendWindow : public TerminalTest {
+ protected:
+  void SetUp() override {
+    QFile::remove(QuickListPath());
+    TerminalTest::SetUp();
+    Open(pty);
+    quick = window->QuickSend();
+    quick->SetList(Sample());
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    QFile::remove(QuickListPath());
+  }
+
+  // Reads `count` bytes from the far side while the window's event loop (and the sequence's timer) runs.
+  QByteArray ReadWhileRunning(qsizetype count) {
+    QByteArray seen;
+    WaitFor([&] {
+      char buffer[256];
+      const ssize_t n = ::read(pty.Master(), buffer, std::min<size_t>(sizeof buffer, count - seen.size()));
+      if (n > 0) {
+        seen.append(buffer, n);
+      }
+      return seen.size() >= count;
+    });
+    return seen;
+  }
+
+  TPty pty;
+  TFrmQuickSend* quick = nullptr;
+};
+
+TEST_F(QuickSendWindow, OpensFromTheSendMenuWithEveryControlExplained) {
+  window->ActionQuickSend->trigger();
+  EXPECT_TRUE(quick->isVisible());
+  EXPECT_EQ(quick->Table->rowCount(), 3);
+  EXPECT_EQ(quick->Table->item(1, 4)->text(), QStringLiteral("CRC-16/MODBUS"));
+  // Every button of the window's own (the table's corner button is Qt's).
+  for (QAbstractButton* b : quick->findChildren<QAbstractButton*>()) {
+    if (!b->objectName().isEmpty()) {
+      EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+      EXPECT_TRUE(b->text().contains(u'&')) << b->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(QuickSendWindow, AnEntryGoesLikeTheSendButtonCountedAndEchoed) {
+  const struct {
+    int entry;
+    QByteArray sent;
+    const char* echo;
+  } cases[] = {
+      {0, "AT\r", "AT\r"},
+      {1, QByteArray::fromHex("010300000001840A"), "01 03 00 00 00 01 84 0A"},
+      {2, QByteArray("a\nb\n") + char(0xD7), "a\nb\n[D7]"},
+  };
+  for (const auto& c : cases) {
+    const qint64 before = window->TxCount;
+    quick->Table->setCurrentCell(c.entry, 0);
+    quick->btnSend->click();
+    EXPECT_EQ(pty.Read(c.sent.size()).toHex(' '), c.sent.toHex(' '));
+    EXPECT_EQ(window->TxCount, before + c.sent.size());
+    QString text = window->Memo1->Text();
+    text.chop(2);
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" 发送】 ") + QString::fromLatin1(c.echo)))
+        << text.toStdString();
+  }
+  // The port closed: nothing goes, nothing is counted or echoed.
+  window->btnSwitch->click();
+  const qint64 lines = window->Memo1->LineCount();
+  EXPECT_FALSE(quick->SendEntry(0));
+  EXPECT_EQ(window->Memo1->LineCount(), lines);
+}
+
+TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
+  quick->btnSendAll->click();
+  const QByteArray once =
+      QByteArray("AT\r") + QByteArray::fromHex("010300000001840A") + "a\nb\n" + char(0xD7);
+  EXPECT_EQ(ReadWhileRunning(once.size()), once);
+  EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
+  EXPECT_EQ(quick->btnSendAll->text(), QStringLiteral("全部发送(&L)"));
+
+  quick->cbLoop->setChecked(true);
+  quick->btnSendAll->click();
+  EXPECT_EQ(quick->btnSendAll->text(), QStringLiteral("停止(&L)"));
+  EXPECT_EQ(ReadWhileRunning(once.size() * 2), once + once);
+  quick->btnSendAll->click();
+  EXPECT_FALSE(quick->SendingAll());
+  // Closing the port ends a loop.
+  quick->btnSendAll->click();
+  window->btnSwitch->click();
+  EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
+}
+
+TEST_F(QuickSendWindow, EditsAreKeptImportAndExport) {
+  quick->Table->setCurrentCell(0, 0);
+  quick->edName->setText(QStringLiteral("改名"));
+  emit quick->edName->textEdited(quick->edName->text());
+  quick->btnAdd->click();
+  EXPECT_EQ(quick->List().entries.size(), 4);
+  quick->btnUp->click();  // the new one, selected, goes before the last
+  EXPECT_EQ(quick->List().entries[2].name, QStringLiteral("指令 4"));
+  QString error;
+  const auto kept = LoadQuickList(QuickListPath(), &error);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, quick->List());
+  EXPECT_EQ(kept->entries[0].name, QStringLiteral("改名"));
+
+  QTemporaryDir temp;
+  const QString exported = temp.filePath(QStringLiteral("list.json"));
+  ASSERT_TRUE(quick->Export(exported));
+  quick->SetList(TQuickList{});
+  ASSERT_TRUE(quick->Import(exported));
+  EXPECT_EQ(quick->List(), *kept);
+  EXPECT_EQ(quick->Table->rowCount(), 4);
+
+  const QString broken = temp.filePath(QStringLiteral("broken.json"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{");
+  file.close();
+  EXPECT_FALSE(quick->Import(broken));
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("无法导入 ") + broken))
+      << boxes.back().text.toStdString();
+  EXPECT_EQ(quick->List(), *kept);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// Continuous capture of a session to files: every received block, and every echoed send, appended as it
+// happens, either as the stamped lines the receive area shows or as the raw received bytes. Each block is
+// one write straight to the file (no buffer of the program's own), so a crash or kill loses at most the
+// block being written. A file that reaches the roll-over size is closed and the next one begun.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include "TextCodec.h"
+
+enum class TCaptureForm { TextLines, HexLines, Raw };
+
+struct TCaptureSettings {
+  QString folder;  // ends with "/"
+  TCaptureForm form = TCaptureForm::TextLines;
+  qint64 rollBytes = 100 * 1024 * 1024;
+};
+
+// folder + "Cap" + the saved log's stamp (yymmddhhssnn) + ".txt", or ".bin" for raw bytes; a second file
+// begun within the same second gets "-2", "-3", ... before the extension.
+QString CaptureFileName(const QString& folder, const QDateTime& now, TCaptureForm form, int sequence);
+
+class TCapture {
+ public:
+  TCapture() = default;
+  TCapture(const TCapture&) = delete;
+  TCapture& operator=(const TCapture&) = delete;
+
+  // Creates the folder if need be and begins the first file; false with the reason when it cannot.
+  bool Start(const TCaptureSettings& settings, QString* error);
+  void Stop();
+  bool Active() const { return file_.isOpen(); }
+  TCaptureForm Form() const { return settings_.form; }
+  // The encoding the line forms are written in, as the area shows them.
+  void SetEncoding(TEncoding encoding);
+
+  // A received block, with what its line gets at its end (a checksum's mark) in the line forms. False
+  // when the write failed: the capture has then stopped and error says why.
+  bool Received(const QString& stamp, const QByteArray& block, const QString& mark, QString* error);
+  // A line as the area shows it (an echo line, or a received block's); raw capture keeps received bytes
+  // only and passes it over.
+  bool Shown(const QString& line, QString* error);
+
+  QString FileName() const { return file_.fileName(); }
+  qint64 FileSize() const { return size_; }
+  int FilesBegun() const { return files_; }
+
+ private:
+  bool Write(const QByteArray& bytes, QString* error);
+  bool OpenNext(QString* error);
+
+  QByteArray LineBytes(const QString& line) const;
+
+  TCaptureSettings settings_;
+  TTextCodec codec_;  // its own stream: a half character is not shared with the area
+  QFile file_;
+  qint64 size_ = 0;
+  int files_ = 0;
+};

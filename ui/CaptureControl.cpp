@@ -1,0 +1,144 @@
+#include "CaptureControl.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "ChoiceMenu.h"
+#include "LogStamp.h"
+#include "StatusItem.h"
+
+namespace {
+
+const QColor kOff(0xB0, 0xB0, 0xB0);
+const QColor kOn(0x2E, 0xB8, 0x4B);
+const QColor kFailed(0xE0, 0x30, 0x30);
+
+// The status text changes at most this often, however fast blocks arrive.
+constexpr int kRefreshMs = 500;
+
+}  // namespace
+
+QString SizeText(qint64 bytes) {
+  if (bytes < 1024) {
+    return QStringLiteral("%1 B").arg(bytes);
+  }
+  if (bytes < 1024 * 1024) {
+    return QStringLiteral("%1 KB").arg(static_cast<double>(bytes) / 1024, 0, 'f', 1);
+  }
+  if (bytes < qint64{1024} * 1024 * 1024) {
+    return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / (1024 * 1024), 0, 'f', 1);
+  }
+  return QStringLiteral("%1 GB").arg(static_cast<double>(bytes) / (1024 * 1024 * 1024), 0, 'f', 2);
+}
+
+TCaptureControl::TCaptureControl(QMenu* toolsMenu, TStatusItem* lamp, std::function<QString()> folder,
+                                 std::function<void(const QString&)> report)
+    : QObject(toolsMenu), Lamp(lamp), folder_(std::move(folder)), report_(std::move(report)) {
+  toolsMenu->setToolTipsVisible(true);
+  Toggle = toolsMenu->addAction(QStringLiteral("记录到文件(&R)"));
+  Toggle->setObjectName(QStringLiteral("ActionCapture"));
+  Toggle->setCheckable(true);
+  Toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+  Toggle->setToolTip(
+      QStringLiteral("把收到的每一块 (和回显的发送) 随时写进保存目录下的 Cap*.txt 或 Cap*.bin"));
+  QMenu* form = toolsMenu->addMenu(QStringLiteral("记录格式(&F)"));
+  form->setObjectName(QStringLiteral("MenuCaptureForm"));
+  Form = new TChoiceMenu(
+      form, QStringLiteral("capture/form"),
+      {{QStringLiteral("&1 文本行"), QStringLiteral("与接收区相同的带时间的行，按普通字符"),
+        static_cast<int>(TCaptureForm::TextLines)},
+       {QStringLiteral("&2 十六进制行"), QStringLiteral("与接收区相同的带时间的行，按十六进制"),
+        static_cast<int>(TCaptureForm::HexLines)},
+       {QStringLiteral("&3 原始字节 (.bin)"), QStringLiteral("只记收到的字节，原样写入"),
+        static_cast<int>(TCaptureForm::Raw)}},
+      static_cast<int>(TCaptureForm::TextLines));
+  QMenu* roll = toolsMenu->addMenu(QStringLiteral("记录分卷(&Z)"));
+  roll->setObjectName(QStringLiteral("MenuCaptureRoll"));
+  QList<TChoiceMenu::TChoice> sizes;
+  int n = 0;
+  for (const int mb : {1, 10, 100, 1000}) {
+    sizes.append({QStringLiteral("&%1 %2 MB%3")
+                      .arg(++n)
+                      .arg(mb)
+                      .arg(mb == 100 ? QStringLiteral(" (默认)") : QString()),
+                  QStringLiteral("文件到 %1 MB 时另起一个新文件").arg(mb), mb});
+  }
+  RollMegabytes = new TChoiceMenu(roll, QStringLiteral("capture/rollMegabytes"), sizes, 100);
+
+  Lamp->setToolTip(QStringLiteral("记录到文件：单击开始或停止"));
+  connect(Toggle, &QAction::triggered, this, [this](bool on) { on ? Start() : Stop(); });
+  connect(Lamp, &TStatusItem::clicked, this, [this] { Active() ? Stop() : Start(); });
+  connect(&refresh_, &QTimer::timeout, this, [this] { ShowState(); });
+  ShowState();
+}
+
+void TCaptureControl::Start() {
+  TCaptureSettings settings;
+  settings.folder = folder_();
+  settings.form = static_cast<TCaptureForm>(Form->Value().toInt());
+  settings.rollBytes = RollMegabytes->Value().toLongLong() * 1024 * 1024;
+  QString error;
+  failed_ = false;
+  if (!capture_.Start(settings, &error)) {
+    Fail(error);
+    return;
+  }
+  refresh_.start(kRefreshMs);
+  ShowState();
+}
+
+void TCaptureControl::Stop() {
+  capture_.Stop();
+  failed_ = false;
+  refresh_.stop();
+  ShowState();
+}
+
+void TCaptureControl::Received(const QByteArray& block, const QString& mark, const QString& shown,
+                               bool shownHex) {
+  if (!capture_.Active()) {
+    return;
+  }
+  QString error;
+  const TCaptureForm form = capture_.Form();
+  const TCaptureForm shownForm = shownHex ? TCaptureForm::HexLines : TCaptureForm::TextLines;
+  bool written = false;
+  if (!shown.isEmpty() && form == shownForm) {
+    written = capture_.Shown(shown, &error);  // the line is made once for both
+  } else {
+    written = capture_.Received(form == TCaptureForm::Raw ? QString() : LogStamp(), block, mark, &error);
+  }
+  if (!written) {
+    Fail(error);
+  }
+}
+
+void TCaptureControl::Sent(const QString& echoLine) {
+  QString error;
+  if (capture_.Active() && !capture_.Shown(echoLine, &error)) {
+    Fail(error);
+  }
+}
+
+void TCaptureControl::Fail(const QString& error) {
+  capture_.Stop();
+  failed_ = true;
+  refresh_.stop();
+  ShowState();
+  report_(LogStamp() + QStringLiteral(" 记录】 记录已停止：") + error);
+}
+
+void TCaptureControl::ShowState() {
+  Toggle->setChecked(capture_.Active());
+  if (capture_.Active()) {
+    Lamp->SetDot(kOn);
+    Lamp->setText(QStringLiteral("记录: %1  %2")
+                      .arg(QFileInfo(capture_.FileName()).fileName(), SizeText(capture_.FileSize())));
+    Lamp->setToolTip(capture_.FileName() + QStringLiteral("\n单击停止记录"));
+  } else {
+    Lamp->SetDot(failed_ ? kFailed : kOff);
+    Lamp->setText(failed_ ? QStringLiteral("记录: 已停止 (写入失败)") : QStringLiteral("记录: 关"));
+    Lamp->setToolTip(QStringLiteral("记录到文件：单击开始"));
+  }
+}

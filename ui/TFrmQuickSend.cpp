@@ -1,0 +1,355 @@
+#include "TFrmQuickSend.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "QuickSendSequence.h"
+
+namespace {
+
+enum TColumn { ColName, ColText, ColForm, ColEnding, ColChecksum, ColCount };
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(toolTip);
+  return button;
+}
+
+QString OneLine(QString text) {
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("⏎")).replace(u'\n', QStringLiteral("⏎"));
+}
+
+}  // namespace
+
+TFrmQuickSend::TFrmQuickSend(std::function<bool(const TQuickEntry&)> send, QWidget* parent)
+    : QWidget(parent, Qt::Window), send_(std::move(send)) {
+  setObjectName(QStringLiteral("FrmQuickSend"));
+  setWindowTitle(QStringLiteral("快捷发送"));
+  sequence_ = new TQuickSendSequence([this](int i) { return SendEntry(i); },
+                                     [this] { return static_cast<int>(list_.entries.size()); }, this);
+  CreateControls();
+  QString error;
+  if (const auto loaded = LoadQuickList(QuickListPath(), &error)) {
+    SetList(*loaded);
+  } else {
+    // A damaged file is left as it is until the list is next changed; the user is told why it is empty.
+    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
+                         QStringLiteral("无法读取 %1：%2").arg(QuickListPath(), error));
+  }
+}
+
+void TFrmQuickSend::CreateControls() {
+  Table = new QTableWidget(0, ColCount, this);
+  Table->setObjectName(QStringLiteral("Table"));
+  Table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("内容"), QStringLiteral("格式"),
+                                    QStringLiteral("行尾"), QStringLiteral("校验")});
+  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Table->setSelectionMode(QAbstractItemView::SingleSelection);
+  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Table->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
+  Table->verticalHeader()->setVisible(false);
+  Table->setToolTip(QStringLiteral("双击一条即发送它；回车发送选中的一条"));
+
+  edName = new QLineEdit(this);
+  edName->setObjectName(QStringLiteral("edName"));
+  edName->setToolTip(QStringLiteral("这条指令的名称"));
+  edText = new QPlainTextEdit(this);
+  edText->setObjectName(QStringLiteral("edText"));
+  edText->setToolTip(QStringLiteral("要发送的内容：文本，或十六进制字节如 01 03 00 00"));
+  edText->setFixedHeight(60);
+  cbHex = new QCheckBox(QStringLiteral("十六进制(&H)"), this);
+  cbHex->setObjectName(QStringLiteral("cbHex"));
+  cbHex->setToolTip(QStringLiteral("勾选时内容按十六进制字节发送"));
+  cbEnding = new QComboBox(this);
+  cbEnding->setObjectName(QStringLiteral("cbEnding"));
+  cbEnding->setToolTip(QStringLiteral("换行处和末尾发送的行尾"));
+  for (const TLineEnding e : AllLineEndings()) {
+    cbEnding->addItem(LineEndingName(e), static_cast<int>(e));
+  }
+  cbChecksum = new QComboBox(this);
+  cbChecksum->setObjectName(QStringLiteral("cbChecksum"));
+  cbChecksum->setToolTip(QStringLiteral("附加在末尾的校验"));
+  for (const TChecksum c : AllChecksums()) {
+    cbChecksum->addItem(ChecksumName(c), static_cast<int>(c));
+  }
+
+  btnAdd = Button(this, "btnAdd", QStringLiteral("新增(&A)"), QStringLiteral("在列表末尾加一条"));
+  btnRemove = Button(this, "btnRemove", QStringLiteral("删除(&D)"), QStringLiteral("删除选中的一条"));
+  btnUp = Button(this, "btnUp", QStringLiteral("上移(&U)"), QStringLiteral("选中的一条往前移"));
+  btnDown = Button(this, "btnDown", QStringLiteral("下移(&W)"), QStringLiteral("选中的一条往后移"));
+  btnSend = Button(this, "btnSend", QStringLiteral("发送(&S)"), QStringLiteral("发送选中的一条"));
+  btnSendAll = Button(this, "btnSendAll", QStringLiteral("全部发送(&L)"),
+                      QStringLiteral("按顺序逐条发送，每两条之间等待所设的间隔"));
+  seDelay = new QSpinBox(this);
+  seDelay->setObjectName(QStringLiteral("seDelay"));
+  seDelay->setRange(TQuickList::kMinDelayMs, TQuickList::kMaxDelayMs);
+  seDelay->setSuffix(QStringLiteral(" ms"));
+  seDelay->setToolTip(QStringLiteral("全部发送时两条之间的间隔"));
+  cbLoop = new QCheckBox(QStringLiteral("循环(&O)"), this);
+  cbLoop->setObjectName(QStringLiteral("cbLoop"));
+  cbLoop->setToolTip(QStringLiteral("发完最后一条后从第一条重新开始，直到停止"));
+  btnImport =
+      Button(this, "btnImport", QStringLiteral("导入(&I)…"), QStringLiteral("从文件读入列表，替换当前列表"));
+  btnExport = Button(this, "btnExport", QStringLiteral("导出(&E)…"), QStringLiteral("把列表写到文件"));
+
+  auto* editor = new QFormLayout;
+  auto* nameLabel = new QLabel(QStringLiteral("名称(&N)："), this);
+  nameLabel->setBuddy(edName);
+  editor->addRow(nameLabel, edName);
+  auto* textLabel = new QLabel(QStringLiteral("内容(&C)："), this);
+  textLabel->setBuddy(edText);
+  editor->addRow(textLabel, edText);
+  auto* form = new QHBoxLayout;
+  form->addWidget(cbHex);
+  auto* endingLabel = new QLabel(QStringLiteral("行尾(&R)："), this);
+  endingLabel->setBuddy(cbEnding);
+  form->addWidget(endingLabel);
+  form->addWidget(cbEnding);
+  auto* checksumLabel = new QLabel(QStringLiteral("校验(&K)："), this);
+  checksumLabel->setBuddy(cbChecksum);
+  form->addWidget(checksumLabel);
+  form->addWidget(cbChecksum);
+  form->addStretch();
+  editor->addRow(form);
+
+  auto* edit = new QHBoxLayout;
+  for (QPushButton* b : {btnAdd, btnRemove, btnUp, btnDown}) {
+    edit->addWidget(b);
+  }
+  edit->addStretch();
+  edit->addWidget(btnImport);
+  edit->addWidget(btnExport);
+  auto* run = new QHBoxLayout;
+  run->addWidget(btnSend);
+  run->addWidget(btnSendAll);
+  auto* delayLabel = new QLabel(QStringLiteral("间隔(&T)："), this);
+  delayLabel->setBuddy(seDelay);
+  run->addWidget(delayLabel);
+  run->addWidget(seDelay);
+  run->addWidget(cbLoop);
+  run->addStretch();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Table, 1);
+  layout->addLayout(editor);
+  layout->addLayout(edit);
+  layout->addLayout(run);
+  resize(640, 460);
+
+  connect(Table, &QTableWidget::currentCellChanged, this, Guarded([this] { ShowEntry(); }));
+  // A double click, or Enter on the selected row.
+  connect(Table, &QTableWidget::activated, this,
+          Guarded([this](const QModelIndex& index) { SendEntry(index.row()); }));
+  connect(edName, &QLineEdit::textEdited, this, Guarded([this] { EditEntry(); }));
+  connect(edText, &QPlainTextEdit::textChanged, this, Guarded([this] { EditEntry(); }));
+  connect(cbHex, &QCheckBox::toggled, this, Guarded([this] { EditEntry(); }));
+  connect(cbEnding, &QComboBox::activated, this, Guarded([this] { EditEntry(); }));
+  connect(cbChecksum, &QComboBox::activated, this, Guarded([this] { EditEntry(); }));
+  connect(btnAdd, &QPushButton::clicked, this, Guarded([this] {
+            TQuickEntry entry;
+            entry.name = QStringLiteral("指令 %1").arg(list_.entries.size() + 1);
+            list_.entries.append(entry);
+            Changed();
+            Fill();
+            ShowRow(static_cast<int>(list_.entries.size()) - 1);
+          }));
+  connect(btnRemove, &QPushButton::clicked, this, Guarded([this] {
+            const int row = Current();
+            if (row >= 0) {
+              list_.entries.removeAt(row);
+              Changed();
+              Fill();
+              ShowRow(std::min(row, static_cast<int>(list_.entries.size()) - 1));
+            }
+          }));
+  connect(btnUp, &QPushButton::clicked, this, Guarded([this] { Move(-1); }));
+  connect(btnDown, &QPushButton::clicked, this, Guarded([this] { Move(1); }));
+  connect(btnSend, &QPushButton::clicked, this, Guarded([this] { SendEntry(Current()); }));
+  connect(btnSendAll, &QPushButton::clicked, this, Guarded([this] { SendingAll() ? StopAll() : SendAll(); }));
+  connect(sequence_, &TQuickSendSequence::RunningChanged, this, [this](bool running) {
+    btnSendAll->setText(running ? QStringLiteral("停止(&L)") : QStringLiteral("全部发送(&L)"));
+  });
+  connect(seDelay, &QSpinBox::valueChanged, this, Guarded([this](int ms) {
+            if (!showing_ && ms != list_.delayMs) {
+              list_.delayMs = ms;
+              Changed();
+            }
+          }));
+  connect(cbLoop, &QCheckBox::toggled, this, Guarded([this](bool on) {
+            if (!showing_ && on != list_.loop) {
+              list_.loop = on;
+              Changed();
+            }
+          }));
+  connect(btnImport, &QPushButton::clicked, this, Guarded([this] {
+            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入快捷发送列表"), {},
+                                                              QStringLiteral("JSON (*.json);;所有文件 (*)"));
+            if (!path.isEmpty()) {
+              Import(path);
+            }
+          }));
+  connect(btnExport, &QPushButton::clicked, this, Guarded([this] {
+            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出快捷发送列表"),
+                                                              QStringLiteral("quicksend.json"),
+                                                              QStringLiteral("JSON (*.json);;所有文件 (*)"));
+            if (!path.isEmpty()) {
+              Export(path);
+            }
+          }));
+}
+
+void TFrmQuickSend::SetList(const TQuickList& list) {
+  StopAll();
+  list_ = list;
+  Fill();
+  ShowRow(list_.entries.isEmpty() ? -1 : 0);
+}
+
+bool TFrmQuickSend::SendEntry(int i) {
+  if (i < 0 || i >= list_.entries.size()) {
+    return false;
+  }
+  return send_(list_.entries[i]);
+}
+
+void TFrmQuickSend::SendAll() {
+  sequence_->Start(list_.delayMs, list_.loop);
+}
+
+void TFrmQuickSend::StopAll() {
+  sequence_->Stop();
+}
+
+bool TFrmQuickSend::SendingAll() const {
+  return sequence_->Running();
+}
+
+bool TFrmQuickSend::Import(const QString& path) {
+  QString error;
+  QFile file(path);
+  std::optional<TQuickList> list;
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+  } else {
+    list = QuickListFromJson(file.readAll(), &error);
+  }
+  if (!list) {
+    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
+                         QStringLiteral("无法导入 %1：%2").arg(path, error));
+    return false;
+  }
+  SetList(*list);
+  Changed();
+  return true;
+}
+
+bool TFrmQuickSend::Export(const QString& path) {
+  QString error;
+  if (!SaveQuickList(path, list_, &error)) {
+    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
+                         QStringLiteral("无法导出到 %1：%2").arg(path, error));
+    return false;
+  }
+  return true;
+}
+
+void TFrmQuickSend::Fill() {
+  showing_ = true;
+  Table->setRowCount(static_cast<int>(list_.entries.size()));
+  for (int row = 0; row < list_.entries.size(); ++row) {
+    const TQuickEntry& e = list_.entries[row];
+    const QString cells[ColCount] = {e.name, OneLine(e.text),
+                                     e.hex ? QStringLiteral("十六进制") : QStringLiteral("文本"),
+                                     LineEndingName(e.ending), ChecksumName(e.checksum)};
+    for (int column = 0; column < ColCount; ++column) {
+      if (QTableWidgetItem* item = Table->item(row, column)) {
+        item->setText(cells[column]);
+      } else {
+        Table->setItem(row, column, new QTableWidgetItem(cells[column]));
+      }
+    }
+  }
+  seDelay->setValue(list_.delayMs);
+  cbLoop->setChecked(list_.loop);
+  showing_ = false;
+}
+
+void TFrmQuickSend::ShowRow(int row) {
+  Table->setCurrentCell(row, row < 0 ? -1 : ColName);
+  ShowEntry();
+}
+
+void TFrmQuickSend::ShowEntry() {
+  const int row = Current();
+  const bool any = row >= 0;
+  showing_ = true;
+  const TQuickEntry entry = any ? list_.entries[row] : TQuickEntry{};
+  edName->setText(entry.name);
+  edText->setPlainText(entry.text);
+  cbHex->setChecked(entry.hex);
+  cbEnding->setCurrentIndex(cbEnding->findData(static_cast<int>(entry.ending)));
+  cbChecksum->setCurrentIndex(cbChecksum->findData(static_cast<int>(entry.checksum)));
+  for (QWidget* w : std::initializer_list<QWidget*>{edName, edText, cbHex, cbEnding, cbChecksum, btnRemove,
+                                                    btnUp, btnDown, btnSend}) {
+    w->setEnabled(any);
+  }
+  showing_ = false;
+}
+
+void TFrmQuickSend::EditEntry() {
+  const int row = Current();
+  if (showing_ || row < 0) {
+    return;
+  }
+  TQuickEntry& e = list_.entries[row];
+  e.name = edName->text();
+  e.text = edText->toPlainText();
+  e.hex = cbHex->isChecked();
+  e.ending = static_cast<TLineEnding>(cbEnding->currentData().toInt());
+  e.checksum = static_cast<TChecksum>(cbChecksum->currentData().toInt());
+  Changed();
+  Fill();
+}
+
+void TFrmQuickSend::Move(int by) {
+  const int row = Current();
+  const int to = row + by;
+  if (row < 0 || to < 0 || to >= list_.entries.size()) {
+    return;
+  }
+  list_.entries.swapItemsAt(row, to);
+  Changed();
+  Fill();
+  ShowRow(to);
+}
+
+void TFrmQuickSend::Changed() {
+  QString error;
+  if (!SaveQuickList(QuickListPath(), list_, &error)) {
+    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
+                         QStringLiteral("无法保存 %1：%2").arg(QuickListPath(), error));
+  }
+}
+
+int TFrmQuickSend::Current() const {
+  const int row = Table->currentRow();
+  return row >= 0 && row < list_.entries.size() ? row : -1;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The quick-send window (发送 → 快捷发送…): a list of named commands to send with one click, or all in
+// order with a delay between them, once or in a loop. The list is kept in the configuration folder after
+// every change.
+
+#include <QWidget>
+#include <functional>
+
+#include "QuickSendList.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class TQuickSendSequence;
+
+class TFrmQuickSend : public QWidget {
+  Q_OBJECT
+ public:
+  // send(entry) sends one entry the way the main window's send button does and says whether it went.
+  TFrmQuickSend(std::function<bool(const TQuickEntry&)> send, QWidget* parent = nullptr);
+
+  const TQuickList& List() const { return list_; }
+  void SetList(const TQuickList& list);
+  // Sends entry i; false when it did not go.
+  bool SendEntry(int i);
+  void SendAll();
+  void StopAll();
+  bool SendingAll() const;
+  // Replace the list with a file's, or write it to one; a failure is shown in a message box.
+  bool Import(const QString& path);
+  bool Export(const QString& path);
+
+  QTableWidget* Table = nullptr;
+  QLineEdit* edName = nullptr;
+  QPlainTextEdit* edText = nullptr;
+  QCheckBox* cbHex = nullptr;
+  QComboBox* cbEnding = nullptr;
+  QComboBox* cbChecksum = nullptr;
+  QPushButton* btnAdd = nullptr;
+  QPushButton* btnRemove = nullptr;
+  QPushButton* btnUp = nullptr;
+  QPushButton* btnDown = nullptr;
+  QPushButton* btnSend = nullptr;
+  QPushButton* btnSendAll = nullptr;
+  QSpinBox* seDelay = nullptr;
+  QCheckBox* cbLoop = nullptr;
+  QPushButton* btnImport = nullptr;
+  QPushButton* btnExport = nullptr;
+
+ private:
+  void CreateControls();
+  void Fill();
+  void ShowRow(int row);
+  void ShowEntry();
+  void EditEntry();
+  void Move(int by);
+  void Changed();
+  int Current() const;
+
+  std::function<bool(const TQuickEntry&)> send_;
+  TQuickList list_;
+  TQuickSendSequence* sequence_ = nullptr;
+  bool showing_ = false;
+};
