@@ -37,9 +37,10 @@ TEST(PortNames, NamesThatWouldReadAlikeFallBackToLongerOnes) {
       "/tmp/b/vtty0",
       "/dev/ttyUSB0",
   };
-  EXPECT_EQ(ports::ShortPortNames(paths), (std::vector<std::string>{"usb-FTDI_Dual_RS232_X1-if00-port0",
-                                                                     "usb-FTDI_Dual_RS232_X1-if01-port0",
-                                                                     "/tmp/a/vtty0", "/tmp/b/vtty0", "ttyUSB0"}));
+  EXPECT_EQ(
+      ports::ShortPortNames(paths),
+      (std::vector<std::string>{"usb-FTDI_Dual_RS232_X1-if00-port0", "usb-FTDI_Dual_RS232_X1-if01-port0",
+                                "/tmp/a/vtty0", "/tmp/b/vtty0", "ttyUSB0"}));
 }
 
 }  // namespace
