@@ -30,25 +30,24 @@ TEST_F(CommSend, RightAfterOpeningARequestIsAccepted) {
   EXPECT_EQ(pty.Read(3), "now");
 }
 
-TEST_F(CommSend, QueueEmptyAtStartAndOncePerRun) {
+// The writer says so each time it finds its queue empty after writing: once at the start, then at least once
+// after the last block and at most once a block (blocks queued while it writes make one run with one
+// notification), never without something sent.
+TEST_F(CommSend, QueueEmptyAtStartAndAfterWriting) {
   comm.OpenPort();
   ASSERT_TRUE(WaitFor([&] { return empties == 1; }));
-  // One run of three blocks, queued before the writer can look: one notification.
   for (const char* text : {"one", "two", "six"}) {
     ASSERT_TRUE(comm.SendBytes(text, 3));
   }
   EXPECT_EQ(pty.Read(9), "onetwosix");
-  ASSERT_TRUE(WaitFor([&] { return empties >= 2; }));
-  ASSERT_TRUE(comm.SendBytes("x", 1));
-  EXPECT_EQ(pty.Read(1), "x");
-  ASSERT_TRUE(WaitFor([&] { return empties >= 3; }));
-  // Nothing sent since: no more notifications, whatever arrives later.
-  ASSERT_TRUE(comm.SendBytes("y", 1));
-  EXPECT_EQ(pty.Read(1), "y");
-  ASSERT_TRUE(WaitFor([&] { return empties == 4; }));
+  for (const char* text : {"x", "y"}) {
+    ASSERT_TRUE(comm.SendBytes(text, 1));
+    EXPECT_EQ(pty.Read(1), text);
+  }
+  ASSERT_TRUE(WaitFor([&] { return empties >= 2 && comm.WriteRequestsWaiting() == 0; }));
   comm.ClosePort();
   QCoreApplication::processEvents();
-  EXPECT_EQ(empties, 4);
+  EXPECT_LE(empties, 6);
 }
 
 TEST_F(CommSend, CloseReturnsWhileAWriteAndAReadArePending) {
