@@ -31,6 +31,13 @@ class CommFixture : public testing::Test {
     comm.OnModemStateChange = [this](QObject*, std::uint32_t bits) { order.push_back(0x20000 | bits); };
   }
 
+  // A fixture's own members (a fake device's script) go before the component: its threads end first.
+  void TearDown() override {
+    if (comm.IsOpen()) {
+      comm.ClosePort();
+    }
+  }
+
   // Waits (running the event loop) until `count` bytes have been received.
   bool Receive(qsizetype count, int timeoutMs = 10000) {
     return WaitFor([&] { return received.size() >= count; }, timeoutMs);
