@@ -112,9 +112,11 @@ qsizetype Utf8WholeEnd(QByteArrayView bytes) {
   return size;
 }
 
-// Big5 as ICU reads it: one byte 00-80 or FF, or two bytes 81-FE then 40-7E or 80-FE (a pair without a
-// character is one mark).
-qsizetype Big5WholeLength(QByteArrayView bytes) {
+// The length of the part of double-byte text that does not end in a character cut off by the end of the
+// block. Big5 as ICU reads it: one byte 00-80 or FF, or two bytes 81-FE then 40-7E or 80-FE (a pair
+// without a character is one mark). GB18030 adds four bytes: 81-FE, 30-39, 81-FE, 30-39. Anything else
+// is left to the decoder, which marks it.
+qsizetype DoubleByteWholeLength(QByteArrayView bytes, bool fourByte) {
   const qsizetype size = bytes.size();
   qsizetype i = 0;
   while (i < size) {
@@ -127,28 +129,7 @@ qsizetype Big5WholeLength(QByteArrayView bytes) {
       return i;
     }
     const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    i += InRange(second, 0x40, 0x7E) || InRange(second, 0x80, 0xFE) ? 2 : 1;
-  }
-  return size;
-}
-
-// The length of the part of GB18030 bytes that does not end in a character cut off by the end of the block
-// (one byte 00-80 or FF; two bytes 81-FE then 40-7E or 80-FE; four bytes 81-FE, 30-39, 81-FE, 30-39).
-// Anything else is left to the decoder, which marks it.
-qsizetype Gb18030WholeLength(QByteArrayView bytes) {
-  const qsizetype size = bytes.size();
-  qsizetype i = 0;
-  while (i < size) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (!InRange(lead, 0x81, 0xFE)) {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= size) {
-      return i;
-    }
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    if (InRange(second, 0x30, 0x39)) {
+    if (fourByte && InRange(second, 0x30, 0x39)) {
       if (i + 2 >= size) {
         return i;
       }
@@ -175,9 +156,9 @@ qsizetype WholeLength(TEncoding encoding, QByteArrayView bytes) {
     case TEncoding::Auto:
       return Utf8WholeEnd(bytes);
     case TEncoding::Gb18030:
-      return Gb18030WholeLength(bytes);
+      return DoubleByteWholeLength(bytes, true);
     case TEncoding::Big5:
-      return Big5WholeLength(bytes);
+      return DoubleByteWholeLength(bytes, false);
     case TEncoding::Latin1:
       break;
   }
