@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ReceiveCap.h"
 #include "ReceiveMemo.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -131,21 +132,32 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean, cons
            "equal", counted);
 }
 
-void RunSoak(TFrmMain& window, qint64 megabytes) {
-  const TFloodFigures f = Flood(window, megabytes * 1024 * 1024, QStringLiteral("text"), false, true);
-  const QByteArray name = "soak, text display, auto-clean on, " + QByteArray::number(megabytes) + " MB";
+void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean) {
+  // Kept text is bounded either way: by the rows automatic clearing allows, or by the area's cap.
+  const double capMb = static_cast<double>(window.ReceiveCap->Bytes()) / kMb;
+  const TFloodFigures f = Flood(window, megabytes * 1024 * 1024, QStringLiteral("text"), false, autoClean);
+  const QByteArray name = "soak, text display, auto-clean " + QByteArray(autoClean ? "on" : "off") + ", " +
+                          QByteArray::number(megabytes) + " MB";
   const double mb = static_cast<double>(megabytes);
-  PrintRow(name, "MB/s taken in", Figure("%.1f", f.seconds > 0 ? mb / f.seconds : 0), ">= 20",
-           f.seconds > 0 && mb / f.seconds >= 20);
+  // Above idle: what any long flood costs (20 MB), and with automatic clearing off the area's cap too.
+  const double allowed = autoClean ? 20 : capMb + 20;
+  const QByteArray target = Figure("<= %.0f MB", allowed);
+  PrintRow(name, "MB/s taken in", Figure("%.1f", f.seconds > 0 ? mb / f.seconds : 0),
+           autoClean ? ">= 20" : "", autoClean ? f.seconds > 0 && mb / f.seconds >= 20 : -1);
   PrintRow(name, "peak resident above idle",
-           Figure("%+.1f MB", f.peakMb - f.idleMb) + Figure(" (idle %.0f MB)", f.idleMb), "<= 20 MB",
-           f.peakMb - f.idleMb <= 20);
-  PrintRow(name, "resident at the end above idle", Figure("%+.1f MB", f.endMb - f.idleMb), "<= 20 MB",
-           f.endMb - f.idleMb <= 20);
+           Figure("%+.1f MB", f.peakMb - f.idleMb) + Figure(" (idle %.0f MB)", f.idleMb), target.constData(),
+           f.peakMb - f.idleMb <= allowed);
+  PrintRow(name, "resident at the end above idle", Figure("%+.1f MB", f.endMb - f.idleMb), target.constData(),
+           f.endMb - f.idleMb <= allowed);
+  if (!autoClean) {
+    PrintRow(name, "area kept / cap",
+             Figure("%.1f MB / %.0f MB", static_cast<double>(window.Memo1->Store().Bytes()) / kMb, capMb));
+    PrintRow(name, "oldest paragraphs dropped", QByteArray::number(window.Memo1->DroppedSinceClear()));
+  }
   PrintRow(name, "longest UI stall",
            Figure("%lld ms (UI busy %lld)", static_cast<long long>(f.stallMs),
                   static_cast<long long>(f.stallBusyMs)),
-           "<= 50 ms", f.stallMs <= 50);
+           autoClean ? "<= 50 ms" : "", autoClean ? f.stallMs <= 50 : -1);
   PrintRow(name, "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
   const bool counted = f.ran && f.counted == megabytes * 1024 * 1024 && f.sent == f.counted;
   PrintRow(name, "RxCount = bytes sent", QByteArray::number(f.counted), "equal", counted);

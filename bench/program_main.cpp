@@ -12,6 +12,8 @@
 //     flood-text-capture      text with capture to a file (text lines) on
 //     flood-text-gap1         text with a 1 ms frame gap
 //     soak                    N MB with auto-clean on (default 1024)
+//     soak-keep               the same with auto-clean off: the receive area's cap bounds it
+//     find                    N lines with auto-clean off, then 工具 → 查找 (default 1000000)
 //     append                  N lines with auto-clean off (default 1000000)
 //     send                    N MB of text and of hex text (default 1)
 //     load                    an N MB send file, text and binary (default 100)
@@ -105,6 +107,10 @@ int main(int argc, char** argv) {
              !scenario.contains(QStringLiteral("-keep")), variant);
   } else if (scenario == QStringLiteral("soak")) {
     RunSoak(window, size > 0 ? size : 1024);
+  } else if (scenario == QStringLiteral("soak-keep")) {
+    RunSoak(window, size > 0 ? size : 1024, false);
+  } else if (scenario == QStringLiteral("find")) {
+    RunFind(window, size > 0 ? size : 1000000);
   } else if (scenario == QStringLiteral("append")) {
     RunAppend(window, size > 0 ? size : 1000000);
   } else if (scenario == QStringLiteral("send")) {

@@ -16,10 +16,14 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean, cons
 // on; its speed against `textMbps`, the plain-text figure of the same run (0: none given).
 void RunFloodEncoded(TFrmMain& window, qint64 megabytes, const QString& pattern, TEncoding encoding,
                      double textMbps);
-// Memory across a long flood with automatic clearing on, against the figure with the port open and idle.
-void RunSoak(TFrmMain& window, qint64 megabytes);
+// Memory across a long flood with automatic clearing on or off (the area's cap then bounds it), against
+// the figure with the port open and idle.
+void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean = true);
 // Appending `lines` received lines with automatic clearing off: the last tenth's speed against the first.
 void RunAppend(TFrmMain& window, qint64 lines);
+// Finding the one match among `lines` received lines (auto-clean off) through 工具 → 查找, both ways and
+// in both cases; counting matches; a frame with a match marked in every row.
+void RunFind(TFrmMain& window, qint64 lines);
 // A megabyte of text, and one of hex text, sent from the send box: time until the far side has it all.
 void RunSend(TFrmMain& window, qint64 megabytes);
 // A large send file, text and binary, loaded into the send box.

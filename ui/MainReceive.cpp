@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "Application.h"
+#include "AutoCleanMenu.h"
 #include "LogStamp.h"
 #include "ReceiveLine.h"
 #include "ReceiveMemo.h"
@@ -12,9 +13,6 @@
 #include "TextCodec.h"
 
 namespace {
-
-// Above this many rows an automatically cleaned area is emptied before the next block is shown.
-constexpr qint64 kAutoCleanRows = 50;
 
 // Received data allowed to wait for the window. The event loop works through everything queued before it
 // turns to timers, input and painting, so the backlog is what one turn can cost: about 1 MB is 10-20 ms
@@ -39,8 +37,9 @@ void TFrmMain::BindReceive() {
 }
 
 void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t BufferLength) {
-  // Cleaning comes first, so it also happens while the display is paused.
-  if (cbAutoClean->isChecked() && Memo1->DisplayedRows() > kAutoCleanRows) {
+  // Cleaning comes first, so it also happens while the display is paused; above the chosen number of rows
+  // (50 unless 设置 → 自动清空行数 says otherwise) the area is emptied before the next block is shown.
+  if (cbAutoClean->isChecked() && Memo1->DisplayedRows() > AutoClean->Rows()) {
     Memo1->Clear();
   }
   const QByteArray block(Buffer, BufferLength);

@@ -82,6 +82,10 @@ void TReceiveMemo::AppendLine(const QString& line) {
   // The scroll bar follows at the next repaint: setting it per line would cost more than the line.
   followEnd_ = true;
   ScheduleRepaint();
+  if (dropped > 0) {
+    droppedSinceClear_ += dropped;
+    emit OldestDropped(dropped);
+  }
 }
 
 void TReceiveMemo::Forget(qint64 dropped) {
@@ -112,6 +116,47 @@ void TReceiveMemo::SetMarks(std::vector<TMark> marks) {
   viewport()->update();
 }
 
+void TReceiveMemo::SetHighlight(const QString& needle, Qt::CaseSensitivity cs) {
+  highlight_ = needle;
+  highlightCase_ = cs;
+  viewport()->update();
+}
+
+std::vector<TReceiveMemo::TMark> TReceiveMemo::MarksOf(qint64 paragraph) const {
+  std::vector<TMark> marks;
+  for (const TMark& mark : marks_) {
+    if (mark.paragraph == paragraph) {
+      marks.push_back(mark);
+    }
+  }
+  // Matches are looked for only in what is painted, so that any number of them costs nothing elsewhere.
+  for (const auto& [from, to] : MatchesIn(store_.Paragraph(paragraph), highlight_, highlightCase_)) {
+    marks.push_back({paragraph, from, to});
+  }
+  return marks;
+}
+
+std::pair<qint64, qint64> TReceiveMemo::RowsInView() const {
+  EnsureLayout();
+  SyncScrollBar();
+  const qint64 first = verticalScrollBar()->value();
+  return {first, std::clamp<qint64>(DisplayedRows() - first, 0, VisibleRowCount())};
+}
+
+std::vector<TReceiveMemo::TMark> TReceiveMemo::MarksInView() const {
+  std::vector<TMark> marks;
+  const auto [first, rows] = RowsInView();
+  if (rows == 0) {
+    return marks;
+  }
+  const qint64 last = ParagraphAtRow(first + rows - 1);
+  for (qint64 paragraph = ParagraphAtRow(first); paragraph <= last; ++paragraph) {
+    const std::vector<TMark> some = MarksOf(paragraph);
+    marks.insert(marks.end(), some.begin(), some.end());
+  }
+  return marks;
+}
+
 qint64 TReceiveMemo::DisplayedRows() const {
   EnsureLayout();
   return rowEnds_.empty() ? 0 : rowEnds_.back() - rowBase_;
@@ -127,6 +172,7 @@ void TReceiveMemo::Clear() {
   rowBase_ = 0;
   cachedParagraph_ = -1;
   marks_.clear();
+  droppedSinceClear_ = 0;
   anchor_ = cursor_ = TPos{};
   followEnd_ = true;
   ScheduleRepaint();
@@ -369,6 +415,7 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
   while (paragraph < store_.ParagraphCount() && y < height) {
     const QStringView text = store_.Paragraph(paragraph);
     const qint64 rows = RowsOf(paragraph);
+    const std::vector<TMark> marks = MarksOf(paragraph);
     for (; row < rows && y < height; ++row, y += lineHeight) {
       const auto [start, end] = RowSpan(paragraph, row);
       const std::vector<int> edges = UnitEdges(text, start, end);
@@ -381,10 +428,8 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
               colour);
         }
       };
-      for (const TMark& mark : marks_) {
-        if (mark.paragraph == paragraph) {
-          fill(mark.from, mark.to, kMarkColour, 0);
-        }
+      for (const TMark& mark : marks) {
+        fill(mark.from, mark.to, kMarkColour, 0);
       }
       painter.setPen(colours.color(QPalette::Text));
       DrawRow(painter, text, start, end, y);
@@ -532,4 +577,53 @@ void TReceiveMemo::Copy() const {
   if (!text.isEmpty()) {
     QApplication::clipboard()->setText(text);
   }
+}
+
+void TReceiveMemo::Select(TTextPos from, TTextPos to) {
+  if (store_.ParagraphCount() == 0) {
+    return;
+  }
+  anchor_ = {from.paragraph, from.unit};
+  cursor_ = {to.paragraph, to.unit};
+  const auto [first, rows] = RowsInView();  // after any pending move to the end
+  // The row that holds the start of the selection.
+  RowSpan(from.paragraph, 0);
+  const auto start = static_cast<std::uint32_t>(from.unit);
+  const qint64 row =
+      FirstRowOf(from.paragraph) +
+      (std::upper_bound(cachedStarts_.begin(), cachedStarts_.end(), start) - cachedStarts_.begin()) - 1;
+  if (row < first || row >= first + std::max<qint64>(rows, 1)) {
+    // A third of the way down, with what came before it in sight.
+    verticalScrollBar()->setValue(
+        static_cast<int>(std::clamp<qint64>(row - VisibleRowCount() / 3, 0, INT_MAX)));
+  }
+  viewport()->update();
+}
+
+TTextPos TReceiveMemo::SelectionStart() const {
+  const TPos start = std::min(anchor_, cursor_);
+  return {start.paragraph, start.column};
+}
+
+TTextPos TReceiveMemo::SelectionEnd() const {
+  const TPos end = std::max(anchor_, cursor_);
+  return {end.paragraph, end.column};
+}
+
+TTextPos TReceiveMemo::ViewStart() const {
+  const auto [first, rows] = RowsInView();
+  if (rows == 0) {
+    return {};
+  }
+  const qint64 paragraph = ParagraphAtRow(first);
+  return {paragraph, RowSpan(paragraph, first - FirstRowOf(paragraph)).first};
+}
+
+TTextPos TReceiveMemo::ViewEnd() const {
+  const auto [first, rows] = RowsInView();
+  if (rows == 0) {
+    return {};
+  }
+  const qint64 paragraph = ParagraphAtRow(first + rows - 1);
+  return {paragraph, RowSpan(paragraph, first + rows - 1 - FirstRowOf(paragraph)).second};
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ReceiveStore.h"
+#include "TextSearch.h"
 
 class TReceiveMemo : public QAbstractScrollArea {
   Q_OBJECT
@@ -32,6 +33,10 @@ class TReceiveMemo : public QAbstractScrollArea {
   void Clear();
   // The most the area keeps; beyond it the oldest paragraphs go (unlimited unless set).
   void SetLimit(TReceiveStore::TLimit limit);
+  // The text kept, to search it.
+  const TReceiveStore& Store() const { return store_; }
+  // Paragraphs dropped to stay within the limit since the last clear.
+  qint64 DroppedSinceClear() const { return droppedSinceClear_; }
 
   // Lines appended since the last clear.
   qint64 LineCount() const { return store_.LineCount(); }
@@ -51,11 +56,27 @@ class TReceiveMemo : public QAbstractScrollArea {
     std::uint32_t to;
   };
   void SetMarks(std::vector<TMark> marks);
+  // Every match of needle is marked as well, found in the rows painted (an empty needle marks none).
+  void SetHighlight(const QString& needle, Qt::CaseSensitivity cs);
+  // The marks in the rows in sight, as painted; for tests and tools.
+  std::vector<TMark> MarksInView() const;
 
   // Selection: by mouse drag, select-all and copy (Ctrl+C, Ctrl+A) over the text as painted.
   QString SelectedText() const;
   void SelectAll();
   void Copy() const;
+  // Selects [from, to) and scrolls it into view (a found match, say).
+  void Select(TTextPos from, TTextPos to);
+  bool HasSelection() const { return anchor_ != cursor_; }
+  TTextPos SelectionStart() const;
+  TTextPos SelectionEnd() const;
+  // The start of the first row in sight and the end of the last.
+  TTextPos ViewStart() const;
+  TTextPos ViewEnd() const;
+
+ signals:
+  // The oldest paragraphs went to keep the area within its limit (count of them).
+  void OldestDropped(qint64 paragraphs);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -95,6 +116,10 @@ class TReceiveMemo : public QAbstractScrollArea {
   qint64 FirstRowOf(qint64 paragraph) const;
   TPos PositionAt(QPoint point) const;
   QString RowAsPainted(QStringView text, std::uint32_t start, std::uint32_t end) const;
+  // The marks of one paragraph: those set and the matches of the highlight.
+  std::vector<TMark> MarksOf(qint64 paragraph) const;
+  // The first row in sight and how many rows are.
+  std::pair<qint64, qint64> RowsInView() const;
 
   TReceiveStore store_;
   // rowEnds_[i] - rowBase_: rows of paragraphs 0..i together (rowBase_ counts rows since dropped).
@@ -111,6 +136,9 @@ class TReceiveMemo : public QAbstractScrollArea {
   mutable std::vector<std::uint32_t> cachedStarts_;
 
   std::vector<TMark> marks_;
+  QString highlight_;
+  Qt::CaseSensitivity highlightCase_ = Qt::CaseInsensitive;
+  qint64 droppedSinceClear_ = 0;
   TPos anchor_;
   TPos cursor_;
   QTimer repaint_;

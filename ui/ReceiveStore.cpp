@@ -52,8 +52,8 @@ void TReceiveStore::Add(QStringView text, TBreak breakAfter) {
 qint64 TReceiveStore::DropOldest() {
   qint64 dropped = 0;
   // The newest paragraph stays, whatever the limit.
-  while (paragraphs_.size() > 1 &&
-         (static_cast<qint64>(paragraphs_.size()) > limit_.paragraphs || units_ > limit_.units)) {
+  while (paragraphs_.size() > 1 && (static_cast<qint64>(paragraphs_.size()) > limit_.paragraphs ||
+                                    units_ > limit_.units || Bytes() > limit_.bytes)) {
     units_ -= paragraphs_.front().length;
     paragraphs_.pop_front();
     ++dropped;

@@ -15,6 +15,8 @@
 struct TReceiveLimit {
   qint64 paragraphs = std::numeric_limits<qint64>::max();
   qint64 units = std::numeric_limits<qint64>::max();  // UTF-16 units of text
+  // Memory: two bytes a unit of text and TReceiveStore::kParagraphBytes a paragraph.
+  qint64 bytes = std::numeric_limits<qint64>::max();
 };
 
 class TReceiveStore {
@@ -22,6 +24,8 @@ class TReceiveStore {
   // How a paragraph ends: the end of an appended line, or a break inside it.
   enum class TBreak : std::uint8_t { EndOfLine, CrLf, Lf, Cr };
   using TLimit = TReceiveLimit;
+  // What each paragraph costs besides its text: the store's record of it and the row count a view keeps.
+  static constexpr qint64 kParagraphBytes = 32;
 
   explicit TReceiveStore(TLimit limit = {});
 
@@ -32,6 +36,8 @@ class TReceiveStore {
   void SetLimit(TLimit limit) { limit_ = limit; }
 
   qint64 ParagraphCount() const { return static_cast<qint64>(paragraphs_.size()); }
+  // The memory the limit's bytes count: text and paragraph records.
+  qint64 Bytes() const { return units_ * 2 + ParagraphCount() * kParagraphBytes; }
   QStringView Paragraph(qint64 index) const;
   TBreak BreakAfter(qint64 index) const { return paragraphs_[static_cast<std::size_t>(index)].breakAfter; }
   // Lines appended since the last clear.
@@ -46,6 +52,8 @@ class TReceiveStore {
     std::uint32_t length;
     TBreak breakAfter;
   };
+  // A view keeps one row count (qint64) per paragraph beside this record.
+  static_assert(sizeof(TParagraph) + sizeof(qint64) <= kParagraphBytes);
   struct TChunk {
     std::unique_ptr<char16_t[]> data;
     std::size_t capacity;

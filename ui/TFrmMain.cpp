@@ -136,6 +136,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindEncoding();
   BindPorts();
   BindBenchTools();
+  BindReceiveTools();
   FormCreate();
 }
 

@@ -23,17 +23,20 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QTimer;
+class TAutoCleanMenu;
 class TCaptureControl;
 class TComm;
 class TEncodingMenu;
 class TFlowControl;
 class TFrameGapMenu;
+class TFrmFind;
 class TFrmQuickSend;
 class TLineBreak;
 class TLineErrors;
 class TModemLines;
 class TPortWatch;
 class TPlotWindow;
+class TReceiveCap;
 class TReceiveMemo;
 class TReconnect;
 class TSendHold;
@@ -135,6 +138,11 @@ class TFrmMain : public QWidget {
   QAction* ActionQuickSend = nullptr;
   // The quick-send window, made when first asked for.
   TFrmQuickSend* QuickSend();
+  // The receive area's tools (MainReceiveTools.cpp): the rows automatic clearing allows, the area's
+  // memory bound and 工具 → 查找.
+  TAutoCleanMenu* AutoClean = nullptr;
+  TReceiveCap* ReceiveCap = nullptr;
+  TFrmFind* FindWindow = nullptr;
 
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
@@ -205,6 +213,7 @@ class TFrmMain : public QWidget {
   void TryReconnect();
   std::unique_ptr<TReconnect> Reconnect;
   void BindBenchTools();
+  void BindReceiveTools();
 
   // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo; false when
   // the send was refused.

@@ -1,0 +1,128 @@
+// Finding text in the receive area's store: next and previous from a place, going round the ends, case,
+// matches that stop at line breaks, the count and the matches of one paragraph.
+#include <gtest/gtest.h>
+
+#include "ReceiveStore.h"
+#include "TextSearch.h"
+
+namespace {
+
+// Paragraphs: 0 "abc ABC", 1 "", 2 "xabcx", 3 "no", 4 "ab" (then a break) 5 "c".
+TReceiveStore Sample() {
+  TReceiveStore store;
+  store.Append(u"abc ABC");
+  store.Append(u"");
+  store.Append(u"xabcx");
+  store.Append(u"no");
+  store.Append(u"ab\r\nc");
+  return store;
+}
+
+struct TFound {
+  qint64 paragraph;
+  qint64 unit;
+  bool wrapped;
+};
+
+TEST(TextSearch, NextFromAPlace) {
+  const TReceiveStore store = Sample();
+  const struct {
+    QString needle;
+    TTextPos from;
+    Qt::CaseSensitivity cs;
+    std::optional<TFound> found;
+  } cases[] = {
+      {"abc", {0, 0}, Qt::CaseSensitive, TFound{0, 0, false}},
+      {"abc", {0, 1}, Qt::CaseSensitive, TFound{2, 1, false}},  // ABC differs in case
+      {"abc", {0, 1}, Qt::CaseInsensitive, TFound{0, 4, false}},
+      {"abc", {2, 2}, Qt::CaseSensitive, TFound{0, 0, true}},    // round the end
+      {"abc", {2, 1}, Qt::CaseSensitive, TFound{2, 1, false}},   // a match right at the place
+      {"xabcx", {2, 1}, Qt::CaseSensitive, TFound{2, 0, true}},  // the part before the place comes last
+      {"abc", {4, 0}, Qt::CaseSensitive, TFound{0, 0, true}},    // "ab" / "c" across a break is no match
+      {"ABC", {9, 0}, Qt::CaseSensitive, TFound{0, 4, false}},   // a place beyond the text starts at the top
+      {"abc", {0, 99}, Qt::CaseSensitive, TFound{2, 1, false}},  // beyond a paragraph's end: the next one
+      {"c", {5, 1}, Qt::CaseSensitive, TFound{0, 2, true}},
+      {"zz", {0, 0}, Qt::CaseInsensitive, std::nullopt},
+      {"", {0, 0}, Qt::CaseInsensitive, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<TTextMatch> match = FindNext(store, c.needle, c.from, c.cs);
+    SCOPED_TRACE(c.needle.toStdString() + " from " + std::to_string(c.from.paragraph) + "," +
+                 std::to_string(c.from.unit));
+    ASSERT_EQ(match.has_value(), c.found.has_value());
+    if (match) {
+      EXPECT_EQ(match->at, (TTextPos{c.found->paragraph, c.found->unit}));
+      EXPECT_EQ(match->length, c.needle.size());
+      EXPECT_EQ(match->wrapped, c.found->wrapped);
+    }
+  }
+}
+
+TEST(TextSearch, PreviousBeforeAPlace) {
+  const TReceiveStore store = Sample();
+  const struct {
+    QString needle;
+    TTextPos before;
+    Qt::CaseSensitivity cs;
+    std::optional<TFound> found;
+  } cases[] = {
+      {"abc", {2, 1}, Qt::CaseSensitive, TFound{0, 0, false}},  // strictly before the place
+      {"abc", {2, 2}, Qt::CaseSensitive, TFound{2, 1, false}},
+      {"abc", {2, 1}, Qt::CaseInsensitive, TFound{0, 4, false}},
+      {"abc", {0, 0}, Qt::CaseSensitive, TFound{2, 1, true}},   // round the start
+      {"abc", {0, 3}, Qt::CaseSensitive, TFound{0, 0, false}},  // "abc" at 0 starts before 3
+      {"ABC", {0, 4}, Qt::CaseSensitive, TFound{0, 4, true}},   // the part from the place on comes last
+      {"c", {9, 0}, Qt::CaseSensitive, TFound{5, 0, false}},    // a place beyond the text: from the end
+      {"o", {3, 1}, Qt::CaseSensitive, TFound{3, 1, true}},
+      {"zz", {3, 1}, Qt::CaseSensitive, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<TTextMatch> match = FindPrevious(store, c.needle, c.before, c.cs);
+    SCOPED_TRACE(c.needle.toStdString() + " before " + std::to_string(c.before.paragraph) + "," +
+                 std::to_string(c.before.unit));
+    ASSERT_EQ(match.has_value(), c.found.has_value());
+    if (match) {
+      EXPECT_EQ(match->at, (TTextPos{c.found->paragraph, c.found->unit}));
+      EXPECT_EQ(match->wrapped, c.found->wrapped);
+    }
+  }
+}
+
+// Stepping next from each match's end, or previous from its start, visits every match once per round.
+TEST(TextSearch, SteppingVisitsEveryMatchInOrder) {
+  TReceiveStore store;
+  store.Append(u"aaaa");
+  store.Append(u"b aa b");
+  const std::vector<TTextPos> expected = {{0, 0}, {0, 2}, {1, 2}};
+  TTextPos at{0, 0};
+  for (int round = 0; round < 2; ++round) {
+    for (const TTextPos& want : expected) {
+      const auto match = FindNext(store, u"aa", at, Qt::CaseSensitive);
+      ASSERT_TRUE(match);
+      EXPECT_EQ(match->at, want);
+      at = {match->at.paragraph, match->at.unit + match->length};
+    }
+  }
+  at = {0, 0};
+  for (auto want = expected.rbegin(); want != expected.rend(); ++want) {
+    const auto match = FindPrevious(store, u"aa", at, Qt::CaseSensitive);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->at, *want);
+    at = match->at;
+  }
+  EXPECT_EQ(CountMatches(store, u"aa", Qt::CaseSensitive), 3);
+}
+
+TEST(TextSearch, CountAndMatchesOfAParagraph) {
+  const TReceiveStore store = Sample();
+  EXPECT_EQ(CountMatches(store, u"abc", Qt::CaseSensitive), 2);
+  EXPECT_EQ(CountMatches(store, u"abc", Qt::CaseInsensitive), 3);
+  EXPECT_EQ(CountMatches(store, u"", Qt::CaseInsensitive), 0);
+  using TSpans = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  EXPECT_EQ(MatchesIn(u"abc ABC", u"abc", Qt::CaseInsensitive), (TSpans{{0, 3}, {4, 7}}));
+  EXPECT_EQ(MatchesIn(u"aaa", u"aa", Qt::CaseSensitive), (TSpans{{0, 2}}));
+  EXPECT_EQ(MatchesIn(u"收到】 41 42", u"41 42", Qt::CaseSensitive), (TSpans{{4, 9}}));
+  EXPECT_EQ(MatchesIn(u"abc", u"", Qt::CaseSensitive), TSpans{});
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Tools of the receive area, in the menus: the rows automatic clearing allows, the memory bound of the
+// area, and finding text in it.
+#include <QAction>
+#include <QMenu>
+
+#include "Application.h"
+#include "AutoCleanMenu.h"
+#include "LogStamp.h"
+#include "ReceiveCap.h"
+#include "ReceiveMemo.h"
+#include "TFrmFind.h"
+#include "TFrmMain.h"
+
+namespace {
+
+QAction* AddFindAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys,
+                       const QString& toolTip) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(keys);
+  action->setToolTip(toolTip);
+  return action;
+}
+
+}  // namespace
+
+void TFrmMain::BindReceiveTools() {
+  AutoClean = new TAutoCleanMenu(MenuSettings);
+  ReceiveCap = new TReceiveCap(Memo1, [] { return LogStamp(); });
+
+  FindWindow = new TFrmFind(Memo1, this);
+  MenuTools->addSeparator();
+  QAction* find = AddFindAction(MenuTools, "ActionFind", QStringLiteral("查找(&S)…"), QKeySequence::Find,
+                                QStringLiteral("在接收区中查找文字，标出每一处"));
+  QAction* next = AddFindAction(MenuTools, "ActionFindNext", QStringLiteral("查找下一个(&N)"),
+                                QKeySequence(Qt::Key_F3), QStringLiteral("选中接收区中的下一处"));
+  QAction* previous =
+      AddFindAction(MenuTools, "ActionFindPrevious", QStringLiteral("查找上一个(&P)"),
+                    QKeySequence(Qt::SHIFT | Qt::Key_F3), QStringLiteral("选中接收区中的上一处"));
+  connect(find, &QAction::triggered, this, Guarded([this] { FindWindow->Open(); }));
+  connect(next, &QAction::triggered, this, Guarded([this] { FindWindow->FindNext(); }));
+  connect(previous, &QAction::triggered, this, Guarded([this] { FindWindow->FindPrevious(); }));
+}
