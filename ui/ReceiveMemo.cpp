@@ -117,8 +117,7 @@ void TReceiveMemo::SetMarks(std::vector<TMark> marks) {
 }
 
 void TReceiveMemo::SetHighlight(const QString& needle, Qt::CaseSensitivity cs) {
-  highlight_ = needle;
-  highlightCase_ = cs;
+  highlight_ = TTextFinder(needle, cs);
   viewport()->update();
 }
 
@@ -130,7 +129,7 @@ std::vector<TReceiveMemo::TMark> TReceiveMemo::MarksOf(qint64 paragraph) const {
     }
   }
   // Matches are looked for only in what is painted, so that any number of them costs nothing elsewhere.
-  for (const auto& [from, to] : MatchesIn(store_.Paragraph(paragraph), highlight_, highlightCase_)) {
+  for (const auto& [from, to] : MatchesIn(store_.Paragraph(paragraph), highlight_)) {
     marks.push_back({paragraph, from, to});
   }
   return marks;

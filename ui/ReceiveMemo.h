@@ -136,8 +136,7 @@ class TReceiveMemo : public QAbstractScrollArea {
   mutable std::vector<std::uint32_t> cachedStarts_;
 
   std::vector<TMark> marks_;
-  QString highlight_;
-  Qt::CaseSensitivity highlightCase_ = Qt::CaseInsensitive;
+  TTextFinder highlight_;
   qint64 droppedSinceClear_ = 0;
   TPos anchor_;
   TPos cursor_;

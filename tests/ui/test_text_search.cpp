@@ -119,10 +119,26 @@ TEST(TextSearch, CountAndMatchesOfAParagraph) {
   EXPECT_EQ(CountMatches(store, u"abc", Qt::CaseInsensitive), 3);
   EXPECT_EQ(CountMatches(store, u"", Qt::CaseInsensitive), 0);
   using TSpans = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-  EXPECT_EQ(MatchesIn(u"abc ABC", u"abc", Qt::CaseInsensitive), (TSpans{{0, 3}, {4, 7}}));
-  EXPECT_EQ(MatchesIn(u"aaa", u"aa", Qt::CaseSensitive), (TSpans{{0, 2}}));
-  EXPECT_EQ(MatchesIn(u"收到】 41 42", u"41 42", Qt::CaseSensitive), (TSpans{{4, 9}}));
-  EXPECT_EQ(MatchesIn(u"abc", u"", Qt::CaseSensitive), TSpans{});
+  EXPECT_EQ(MatchesIn(u"abc ABC", TTextFinder(u"abc", Qt::CaseInsensitive)), (TSpans{{0, 3}, {4, 7}}));
+  EXPECT_EQ(MatchesIn(u"aaa", TTextFinder(u"aa", Qt::CaseSensitive)), (TSpans{{0, 2}}));
+  EXPECT_EQ(MatchesIn(u"收到】 41 42", TTextFinder(u"41 42", Qt::CaseSensitive)), (TSpans{{4, 9}}));
+  EXPECT_EQ(MatchesIn(u"abc", TTextFinder(u"", Qt::CaseSensitive)), TSpans{});
+}
+
+// The quick case-blind scan finds what Qt's own case-blind search finds, from every place, letters that
+// fold from several (the Kelvin sign, long s, final sigma) and pairs of units included.
+TEST(TextSearch, FinderAgreesWithQtsSearch) {
+  const QString text = QStringLiteral("Kk\u212A ſs S σςΣ ß İi 收到 \U0001F600x \U0001F600X 41 4a 4A");
+  const QString needles[] = {"k", "K", "s", "ΣΣ", "ς", "ß", "i", "İ", "收到", "\U0001F600x", "4a", "x", "zz"};
+  for (const QString& needle : needles) {
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+      const TTextFinder finder(needle, cs);
+      for (qsizetype from = 0; from <= text.size(); ++from) {
+        EXPECT_EQ(finder.IndexIn(text, from), QStringView(text).indexOf(needle, from, cs))
+            << needle.toStdString() << " from " << from << (cs == Qt::CaseSensitive ? " exact" : " any case");
+      }
+    }
+  }
 }
 
 }  // namespace
