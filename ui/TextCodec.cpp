@@ -129,7 +129,12 @@ qsizetype Utf8WholeEnd(QByteArrayView bytes) {
 // is left to the decoder, which marks it.
 qsizetype DoubleByteWholeLength(QByteArrayView bytes, bool fourByte) {
   const qsizetype size = bytes.size();
-  qsizetype i = 0;
+  // A byte below 0x30 is never part of a longer character, so the scan may begin right after the last one
+  // (a line break or a blank, in text): the block's end is then found without reading all of it.
+  qsizetype i = size;
+  while (i > 0 && static_cast<unsigned char>(bytes[i - 1]) >= 0x30) {
+    --i;
+  }
   while (i < size) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (!InRange(lead, 0x81, 0xFE)) {
