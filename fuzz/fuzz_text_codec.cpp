@@ -3,7 +3,7 @@
 // Auto chooses per block: a stream that is UTF-8 reads as that UTF-8 however it is cut, and any other
 // stream reads, block by block, as the UTF-8 or the GB18030 of the block with what the last one held back,
 // less an unfinished character of at most three bytes that the next block gets.
-// Input: one byte for the encoding, one for where the cuts fall, then the stream.
+// UTF-8 reads as Qt reads it. Input: one byte for the encoding, one for where the cuts fall, then the stream.
 #include <QByteArray>
 #include <QStringDecoder>
 #include <algorithm>
@@ -87,6 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QString text = whole.Decode(stream);
   text += whole.Decode("\n");
   if (pieces != text) {
+    std::abort();
+  }
+  // UTF-8 is read by a decoder of the program's own: it marks what Qt's marks.
+  if (encoding == TEncoding::Utf8 && whole.DecodeAll(stream) != QString::fromUtf8(stream)) {
     std::abort();
   }
   return 0;

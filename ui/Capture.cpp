@@ -1,7 +1,6 @@
 #include "Capture.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "LogStamp.h"
 #include "ReceiveLine.h"
@@ -28,6 +27,23 @@ QString CaptureFileName(const QString& folder, const QDateTime& now, TCaptureFor
   return name + (form == TCaptureForm::Raw ? QStringLiteral(".bin") : QStringLiteral(".txt"));
 }
 
+TCapture::TCapture()
+    : writer_(
+          [this](const QDateTime& now, int sequence) {
+            return CaptureFileName(settings_.folder, now, settings_.form, sequence);
+          },
+          [this](const QString& reason) {
+            // On the writing thread: the window's thread hears of it through its event loop.
+            QMetaObject::invokeMethod(
+                &failures_,
+                [this, generation = generation_, reason] {
+                  if (generation == generation_ && active_ && failed_) {
+                    failed_(reason);
+                  }
+                },
+                Qt::QueuedConnection);
+          }) {}
+
 bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
   Stop();
   settings_ = settings;
@@ -36,11 +52,18 @@ bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
     *error = QStringLiteral("无法创建目录 %1").arg(settings_.folder);
     return false;
   }
-  return OpenNext(error);
+  if (!writer_.Start(LogClock()(), error)) {
+    return false;
+  }
+  active_ = true;
+  files_ = 1;
+  return true;
 }
 
 void TCapture::Stop() {
-  file_.close();
+  writer_.Stop();
+  active_ = false;
+  ++generation_;
   size_ = 0;
 }
 
@@ -64,36 +87,17 @@ bool TCapture::Write(const QByteArray& bytes, QString* error) {
   if (!Active()) {
     return true;
   }
-  if (size_ > 0 && size_ + bytes.size() > settings_.rollBytes && !OpenNext(error)) {
-    return false;
-  }
-  // One write for the whole block, straight through to the file.
-  const qint64 written = file_.write(bytes);
-  if (written != bytes.size()) {
-    *error = file_.errorString();
+  if (const std::optional<QString> failure = writer_.Failure()) {
+    *error = *failure;
     Stop();
     return false;
   }
-  size_ += written;
-  return true;
-}
-
-bool TCapture::OpenNext(QString* error) {
-  file_.close();
-  size_ = 0;
-  const QDateTime now = LogClock()();
-  // Never over an existing file: a capture begun within the same second as another gets the next name.
-  for (int sequence = 1; sequence < 1000; ++sequence) {
-    file_.setFileName(CaptureFileName(settings_.folder, now, settings_.form, sequence));
-    if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-      ++files_;
-      return true;
-    }
-    if (file_.error() != QFileDevice::OpenError || !QFileInfo::exists(file_.fileName())) {
-      break;
-    }
+  if (size_ > 0 && size_ + bytes.size() > settings_.rollBytes) {
+    writer_.Roll(LogClock()());
+    size_ = 0;
+    ++files_;
   }
-  *error = QStringLiteral("无法创建 %1：%2").arg(file_.fileName(), file_.errorString());
-  file_.close();
-  return false;
+  writer_.Write(bytes);
+  size_ += bytes.size();
+  return true;
 }

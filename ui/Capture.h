@@ -1,14 +1,16 @@
 #pragma once
 // Continuous capture of a session to files: every received block, and every echoed send, appended as it
 // happens, either as the stamped lines the receive area shows or as the raw received bytes. Each block is
-// one write straight to the file (no buffer of the program's own), so a crash or kill loses at most the
-// block being written. A file that reaches the roll-over size is closed and the next one begun.
+// handed to the writing thread (TCaptureWriter), which writes it straight to the file at once. A file
+// that reaches the roll-over size is closed and the next one begun.
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
+#include <QObject>
 #include <QString>
+#include <functional>
 
+#include "CaptureWriter.h"
 #include "TextCodec.h"
 
 enum class TCaptureForm { TextLines, HexLines, Raw };
@@ -25,38 +27,44 @@ QString CaptureFileName(const QString& folder, const QDateTime& now, TCaptureFor
 
 class TCapture {
  public:
-  TCapture() = default;
+  TCapture();
   TCapture(const TCapture&) = delete;
   TCapture& operator=(const TCapture&) = delete;
 
   // Creates the folder if need be and begins the first file; false with the reason when it cannot.
   bool Start(const TCaptureSettings& settings, QString* error);
   void Stop();
-  bool Active() const { return file_.isOpen(); }
+  bool Active() const { return active_; }
+  // Called on the window's thread when a write fails on the writing thread; the capture has then stopped
+  // writing, and the next Received or Shown returns false with the reason.
+  void SetFailureHandler(std::function<void(const QString& reason)> failed) { failed_ = std::move(failed); }
   TCaptureForm Form() const { return settings_.form; }
   // The encoding the line forms are written in, as the area shows them.
   void SetEncoding(TEncoding encoding);
 
   // A received block, with what its line gets at its end (a checksum's mark) in the line forms. False
-  // when the write failed: the capture has then stopped and error says why.
+  // when writing has failed: the capture has then stopped and error says why.
   bool Received(const QString& stamp, const QByteArray& block, const QString& mark, QString* error);
   // A line as the area shows it (an echo line, or a received block's); raw capture keeps received bytes
   // only and passes it over.
   bool Shown(const QString& line, QString* error);
 
-  QString FileName() const { return file_.fileName(); }
+  QString FileName() const { return writer_.FileName(); }
   qint64 FileSize() const { return size_; }
   int FilesBegun() const { return files_; }
 
  private:
   bool Write(const QByteArray& bytes, QString* error);
-  bool OpenNext(QString* error);
 
   QByteArray LineBytes(const QString& line) const;
 
   TCaptureSettings settings_;
   TTextCodec codec_;  // its own stream: a half character is not shared with the area
-  QFile file_;
+  QObject failures_;  // receives the writing thread's failure on the window's thread; outlives writer_
+  TCaptureWriter writer_;
+  bool active_ = false;
+  std::function<void(const QString&)> failed_;
+  int generation_ = 0;  // a failure reported after a stop belongs to an earlier capture
   qint64 size_ = 0;
   int files_ = 0;
 };

@@ -70,6 +70,7 @@ TCaptureControl::TCaptureControl(QMenu* toolsMenu, TStatusItem* lamp, std::funct
   connect(Toggle, &QAction::triggered, this, [this](bool on) { on ? Start() : Stop(); });
   connect(Lamp, &TStatusItem::clicked, this, [this] { Active() ? Stop() : Start(); });
   connect(&refresh_, &QTimer::timeout, this, [this] { ShowState(); });
+  capture_.SetFailureHandler([this](const QString& reason) { Fail(reason); });
   ShowState();
 }
 

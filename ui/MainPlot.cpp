@@ -14,6 +14,7 @@ void TFrmMain::BindPlot() {
             if (PlotWindow == nullptr) {
               PlotWindow = new TPlotWindow(this);
               PlotWindow->SetDecoder([this](QByteArrayView bytes) { return ReceivedText(bytes); });
+              connect(this, &TFrmMain::PortOpening, PlotWindow, &TPlotWindow::StreamRestarted);
             }
             PlotWindow->show();
             PlotWindow->raise();

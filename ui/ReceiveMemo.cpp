@@ -3,18 +3,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStaticText>
 #include <algorithm>
 #include <climits>
 
+#include "CellGlyphs.h"
 #include "RowLayout.h"
 
 namespace {
@@ -23,31 +21,6 @@ constexpr int kMargin = 2;
 // Rows are repainted at most this often while lines pour in.
 constexpr int kRepaintMs = 15;
 const QColor kMarkColour(0xFF, 0xC1, 0x4D);
-// Characters drawn alone that are kept prepared: random bytes read as text bring tens of thousands of
-// different characters, so the cache is bounded.
-constexpr int kAloneCached = 4096;
-
-// Control characters are painted as their pictures (U+2400 block) so that every byte takes a place.
-char16_t DisplayChar(char16_t c) {
-  if (c < 0x20) {
-    return static_cast<char16_t>(0x2400 + c);
-  }
-  if (c == 0x7F) {
-    return 0x2421;
-  }
-  return c;
-}
-
-// Prepared characters hold on to their fonts: the cache is emptied while the application still exists.
-QHash<QString, QStaticText>& AloneCache() {
-  static QHash<QString, QStaticText> cache;
-  static const bool emptiedAtExit = [] {
-    qAddPostRoutine([] { cache.clear(); });
-    return true;
-  }();
-  Q_UNUSED(emptiedAtExit);
-  return cache;
-}
 
 bool IsPair(QStringView text, std::uint32_t i) {
   return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
@@ -215,7 +188,7 @@ std::pair<std::uint32_t, std::uint32_t> TReceiveMemo::RowSpan(qint64 paragraph, 
 void TReceiveMemo::EnsureLayout() const {
   if (fontChanged_) {
     cellWidth_ = std::max(1, QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')));
-    fits_.assign(0x10000, 0);
+    glyphs_ = std::make_unique<TCellGlyphs>(font());
     fontChanged_ = false;
     columns_ = -1;
   }
@@ -254,64 +227,9 @@ std::vector<int> TReceiveMemo::UnitEdges(QStringView text, std::uint32_t start, 
   return edges;
 }
 
-bool TReceiveMemo::FontFits(char16_t c) const {
-  std::uint8_t& fits = fits_[c];
-  if (fits == 0) {
-    // A fallback font's glyph that is as wide as its cells joins the runs as well.
-    const int advance = QFontMetrics(font()).horizontalAdvance(QChar(DisplayChar(c)));
-    fits = advance == CellWidth(c) * cellWidth_ ? 1 : 2;
-  }
-  return fits == 1;
-}
-
-// Characters whose glyph is as wide as their cells are drawn in runs; any other (a fallback font's, or one
-// no font has) alone in its cells, from a cache, so that it costs the font lookup once.
 void TReceiveMemo::DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end,
                            int y) const {
-  QHash<QString, QStaticText>& alone = AloneCache();
-  static QString aloneFont;
-  if (aloneFont != font().key()) {
-    alone.clear();
-    aloneFont = font().key();
-  }
-  const std::vector<int> edges = UnitEdges(text, start, end);
-  const int baseline = y + QFontMetrics(font()).ascent();
-  QString run;
-  int runX = 0;
-  const auto flush = [&] {
-    if (!run.isEmpty()) {
-      painter.drawText(runX, baseline, run);
-      run.clear();
-    }
-  };
-  for (std::uint32_t i = start; i < end; ++i) {
-    const char16_t c = text[i].unicode();
-    if (c == u'\t' || c == u' ') {
-      flush();
-      continue;
-    }
-    const bool pair = IsPair(text, i);
-    if (!pair && FontFits(c)) {
-      if (run.isEmpty()) {
-        runX = edges[i - start];
-      }
-      run += QChar(DisplayChar(c));
-      continue;
-    }
-    flush();
-    const QString glyph = pair ? text.sliced(i, 2).toString() : QString(QChar(DisplayChar(c)));
-    auto found = alone.find(glyph);
-    if (found == alone.end()) {
-      if (alone.size() >= kAloneCached) {
-        alone.clear();
-      }
-      found = alone.insert(glyph, QStaticText(glyph));
-      found->prepare(painter.transform(), font());
-    }
-    painter.drawStaticText(edges[i - start], y, *found);
-    i += pair ? 1 : 0;
-  }
-  flush();
+  glyphs_->DrawRow(painter, text, start, end, UnitEdges(text, start, end), y + QFontMetrics(font()).ascent());
 }
 
 void TReceiveMemo::UpdateScrollBar(bool toEnd) {

@@ -3,18 +3,21 @@
 // multi-line edit does (RowLayout), over the text kept in a TReceiveStore. Appending a line and counting
 // the rows shown cost the same however much the area holds: rows are counted per paragraph when it
 // arrives, and only the rows in sight are laid out and painted, character by character on a grid of
-// cells, so that a character the font lacks costs one fallback glyph and never moves the others.
+// cells (TCellGlyphs), so that a character the font lacks never moves the others.
 
 #include <QAbstractScrollArea>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "ReceiveStore.h"
 #include "TextSearch.h"
+
+class TCellGlyphs;
 
 class TReceiveMemo : public QAbstractScrollArea {
   Q_OBJECT
@@ -102,7 +105,6 @@ class TReceiveMemo : public QAbstractScrollArea {
   std::pair<std::uint32_t, std::uint32_t> RowSpan(qint64 paragraph, qint64 row) const;
   // The left edge of each unit of a row, and the row's right edge last.
   std::vector<int> UnitEdges(QStringView text, std::uint32_t start, std::uint32_t end) const;
-  bool FontFits(char16_t c) const;
   void DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end, int y) const;
   int AvailableWidth() const;
   int LineHeight() const;
@@ -130,7 +132,7 @@ class TReceiveMemo : public QAbstractScrollArea {
   mutable int columns_ = -1;
   mutable bool fontChanged_ = true;
   mutable int cellWidth_ = 1;
-  mutable std::vector<std::uint8_t> fits_;  // per UTF-16 unit: 0 unknown, 1 the font's glyph fits its cells
+  mutable std::unique_ptr<TCellGlyphs> glyphs_;
   mutable bool followEnd_ = false;
   mutable qint64 cachedParagraph_ = -1;
   mutable std::vector<std::uint32_t> cachedStarts_;

@@ -3,6 +3,8 @@
 #include <QStringEncoder>
 #include <algorithm>
 
+#include "Utf8Decode.h"
+
 namespace {
 
 // The names ICU knows them by (Qt hands every encoding beyond its own to ICU).
@@ -17,16 +19,25 @@ const char* IcuName(TEncoding encoding) {
   }
 }
 
+// Qt reads the system's encoding as UTF-8 everywhere but on Windows: the probe says which.
+bool SystemIsUtf8() {
+  static const bool utf8 = QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless)
+                               .decode(QByteArrayView("\xe4\xb8\xad\xc3")) == QStringLiteral("中\uFFFD");
+  return utf8;
+}
+
 // One whole piece of bytes as text, with a decoder of its own that ends with the piece (an unfinished
 // character at its end is marked, not kept): Qt 6.4's UTF-8 decoder loses the byte after an unfinished
 // character when it carries its state from one call to the next, so the codec carries the bytes instead.
 QString DecodeWith(TEncoding encoding, QByteArrayView bytes) {
   switch (encoding) {
     case TEncoding::System:
-      return QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless).decode(bytes);
+      return SystemIsUtf8()
+                 ? DecodeUtf8(bytes)
+                 : QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless).decode(bytes);
     case TEncoding::Utf8:
     case TEncoding::Auto:
-      return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless).decode(bytes);
+      return DecodeUtf8(bytes);
     case TEncoding::Latin1:
       return QString::fromLatin1(bytes);
     case TEncoding::Gb18030:
@@ -118,7 +129,12 @@ qsizetype Utf8WholeEnd(QByteArrayView bytes) {
 // is left to the decoder, which marks it.
 qsizetype DoubleByteWholeLength(QByteArrayView bytes, bool fourByte) {
   const qsizetype size = bytes.size();
-  qsizetype i = 0;
+  // A byte below 0x30 is never part of a longer character, so the scan may begin right after the last one
+  // (a line break or a blank, in text): the block's end is then found without reading all of it.
+  qsizetype i = size;
+  while (i > 0 && static_cast<unsigned char>(bytes[i - 1]) >= 0x30) {
+    --i;
+  }
   while (i < size) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     if (!InRange(lead, 0x81, 0xFE)) {

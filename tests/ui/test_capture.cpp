@@ -135,6 +135,22 @@ TEST_F(CaptureFiles, RollsOverAtTheSizeAndNeverWritesOverAFile) {
   EXPECT_EQ(joined, stream);
 }
 
+// Each block reaches the file on its own, while the capture goes on: nothing waits for more blocks or
+// for the capture to stop.
+TEST_F(CaptureFiles, EachBlockIsInTheFileWithoutWaitingForTheNext) {
+  TCapture capture;
+  QString error;
+  ASSERT_TRUE(capture.Start({folder, TCaptureForm::Raw, 1 << 20}, &error));
+  const QString file = CaptureFileName(folder, LogClock()(), TCaptureForm::Raw, 1);
+  QByteArray stream;
+  for (const QByteArray& block : {QByteArray("first"), QByteArray("second"), QByteArray(3000, 'x')}) {
+    ASSERT_TRUE(capture.Received(QString(), block, QString(), &error));
+    stream += block;
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(file) == stream; })) << ReadAll(file).size();
+  }
+  EXPECT_TRUE(capture.Active());
+}
+
 TEST_F(CaptureFiles, AFolderThatCannotBeMadeIsAReason) {
   TCapture capture;
   QString error;
@@ -187,7 +203,8 @@ TEST_F(CaptureWindow, KeepsEveryBlockWhateverTheDisplayDoes) {
   const QByteArray expected =
       (s + " 收到】 one\r\n" + s + " 收到】 two\r\n" + s + " 收到】 AB\r\n" + s + " 发送】 hi\r\n")
           .toLocal8Bit();
-  EXPECT_EQ(ReadAll(OnlyFile()), expected);
+  // Written by the capture's own thread, at once.
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(OnlyFile()) == expected; })) << ReadAll(OnlyFile()).toStdString();
   // The status shows the file and its size (refreshed twice a second).
   EXPECT_TRUE(WaitFor([&] {
     return capture->Lamp->text() == QStringLiteral("记录: Cap180808140905.txt  %1 B").arg(expected.size());
@@ -212,6 +229,8 @@ TEST_F(CaptureWindow, ARefusedWriteStopsCaptureWithOneLineAndARedLamp) {
   ::setrlimit(RLIMIT_FSIZE, &limit);
   Receive(pty, QByteArray(40, 'a'));
   Receive(pty, QByteArray(40, 'b'));
+  // The file is written on a thread of its own: the window hears of the refusal a moment later.
+  EXPECT_TRUE(WaitFor([&] { return window->Capture->Failed(); }));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, savedSignal);
 

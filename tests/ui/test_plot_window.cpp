@@ -292,6 +292,15 @@ TEST_F(PlotInTheWindow, ToolsMenuOpensItAndItGetsReceivedLinesWhileOpen) {
   ASSERT_EQ(data.Series(0).Size(), 2u);
   EXPECT_EQ(data.Series(0)[1].value, 5);
   EXPECT_EQ(data.Series(2).Size(), 1u);
+
+  // Closed with half a line and opened again, the port's first bytes do not finish that line.
+  Receive(pty, "t=");
+  window->btnSwitch->click();
+  ASSERT_FALSE(window->PortOpen);
+  Open(pty);
+  Receive(pty, "8\r\nt=9\r\n");
+  ASSERT_EQ(data.Series(0).Size(), 3u);
+  EXPECT_EQ(data.Series(0)[2].value, 9);
 }
 
 }  // namespace

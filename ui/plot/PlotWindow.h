@@ -35,6 +35,9 @@ class TPlotWindow : public QMainWindow {
   void SetDecoder(std::function<QString(QByteArrayView)> decode) { decode_ = std::move(decode); }
   // A received block: the lines it completes give the data their values.
   void Receive(QByteArrayView block);
+  // The port was opened again: the unfinished line of the last opening is not joined to the first bytes of
+  // this one, and what comes before the next line break may be the end of a line the device began earlier.
+  void StreamRestarted() { lines_.Resync(); }
   // Draws what changed since the last frame; the frame timer calls it at display rate.
   void DrawFrame();
 
