@@ -28,7 +28,14 @@ TEST(ReceiveStore, OldestParagraphsGoBeyondTheLimit) {
   } cases[] = {
       {{3, std::numeric_limits<qint64>::max()}, 3},
       {{std::numeric_limits<qint64>::max(), 2 * 1000}, 2},  // 1000 units a line
-      {{0, 0}, 1},                                          // the newest always stays
+      // Memory: two bytes a unit and each paragraph's records.
+      {{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+        2 * (1000 * 2 + TReceiveStore::kParagraphBytes)},
+       2},
+      {{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(),
+        2 * (1000 * 2 + TReceiveStore::kParagraphBytes) - 1},
+       1},
+      {{0, 0}, 1},  // the newest always stays
   };
   for (const auto& c : cases) {
     TReceiveStore store(c.limit);
