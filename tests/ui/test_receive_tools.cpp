@@ -227,4 +227,33 @@ TEST_F(ReceiveTools, FindingKeepsUpWithDroppedAndClearedRows) {
   EXPECT_EQ(window->Memo1->SelectionStart().paragraph, window->Memo1->Store().ParagraphCount() - 1);
 }
 
+// On a port: what a device sends through a pseudo-terminal stays within the bound (said once) and is found.
+TEST_F(ReceiveTools, OnAPortTheBoundHoldsAndFindingWorksOnWhatArrives) {
+  TPty pty;
+  Open(pty);
+  window->cbAutoClean->setChecked(false);
+  window->ReceiveCap->SetBytes(4 * 1024);
+  for (int block = 0; block < 5; ++block) {
+    QByteArray lines;
+    for (int i = 0; i < 20; ++i) {
+      lines += QStringLiteral("reading %1-%2%3\r\n")
+                   .arg(block)
+                   .arg(i)
+                   .arg(block == 4 && i == 15 ? QStringLiteral(" 温度超限") : QString())
+                   .toUtf8();
+    }
+    Receive(pty, lines);
+  }
+  EXPECT_GT(window->Memo1->DroppedSinceClear(), 0);
+  EXPECT_EQ(window->Memo1->Text().count(note_), 1);
+  EXPECT_FALSE(window->Memo1->Text().contains(QStringLiteral("reading 0-0\r\n")));
+
+  TFrmFind* find = window->FindWindow;
+  find->Open();
+  find->edFind->setText(QStringLiteral("超限"));
+  find->FindNext();
+  EXPECT_EQ(Selected(), QStringLiteral("超限"));
+  EXPECT_TRUE(RowInView(QStringLiteral("reading 4-15 温度超限")));
+}
+
 }  // namespace
