@@ -1,10 +1,18 @@
 #include "CellGlyphs.h"
 
 #include <QChar>
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
+#include <algorithm>
 
-TCellGlyphs::TCellGlyphs(const QFont& font) : font_(font), raw_(1), basic_(0x10000) {
+TCellGlyphs::TCellGlyphs(const QFont& font)
+    : font_(font),
+      boxHeight_(std::max(2, QFontMetrics(font).ascent() - 2)),
+      raw_(1),
+      basic_(0x10000),
+      indexes_(1),
+      positions_(1) {
   raw_[0] = QRawFont::fromFont(font_);
 }
 
@@ -66,10 +74,7 @@ TCellGlyphs::TGlyph TCellGlyphs::Glyph(char32_t c) const {
 
 void TCellGlyphs::DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end,
                           const std::vector<int>& edges, int baseline) const {
-  indexes_.resize(raw_.size());
-  positions_.resize(raw_.size());
   QList<QRect> boxes;
-  const int boxHeight = std::max(2, QFontMetrics(font_).ascent() - 2);
   for (std::uint32_t i = start; i < end; ++i) {
     const char16_t unit = text[i].unicode();
     if (unit == u' ' || unit == u'\t') {
@@ -84,7 +89,7 @@ void TCellGlyphs::DrawRow(QPainter& painter, QStringView text, std::uint32_t sta
     const TGlyph glyph = Glyph(c);
     const int x = edges[i - start];
     if (glyph.font == kNone) {
-      boxes.append(QRect(x + 1, baseline - boxHeight, std::max(1, edges[next - start] - x - 3), boxHeight));
+      boxes.append(QRect(x + 1, baseline - boxHeight_, std::max(1, edges[next - start] - x - 3), boxHeight_));
     } else {
       const auto font = static_cast<std::size_t>(glyph.font);
       indexes_[font].append(glyph.index);

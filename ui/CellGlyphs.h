@@ -48,6 +48,7 @@ class TCellGlyphs {
   const QRawFont& Raw(std::size_t font) const;
 
   QFont font_;
+  int boxHeight_;
   mutable std::vector<TFallbackFont> fallbacks_;
   mutable bool fallbacksListed_ = false;
   mutable std::vector<std::optional<QRawFont>> raw_;

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "ReceiveMemo.h"
 #include "TFrmMain.h"
 #include "WaitFor.h"
+
+#include <unistd.h>
 
 struct TShownBox {
   QMessageBox::Icon icon;
@@ -72,6 +75,20 @@ class TerminalTest : public testing::Test {
   }
 
   // The stamp of the fixed clock, with the locale's separator.
+  // Reads `count` bytes from the far side while the window's event loop (and its timers) keeps running.
+  static QByteArray ReadWhileRunning(const TPty& pty, qsizetype count) {
+    QByteArray seen;
+    WaitFor([&] {
+      char buffer[256];
+      const ssize_t n = ::read(pty.Master(), buffer, std::min<size_t>(sizeof buffer, count - seen.size()));
+      if (n > 0) {
+        seen.append(buffer, n);
+      }
+      return seen.size() >= count;
+    });
+    return seen;
+  }
+
   static QString Stamp() {
     return FormatLogStamp(QDateTime(QDate(2018, 8, 8), QTime(14, 5, 9)), LocaleTimeSeparator(QLocale()));
   }

@@ -110,20 +110,6 @@ class QuickSendWindow : public TerminalTest {
     QFile::remove(QuickListPath());
   }
 
-  // Reads `count` bytes from the far side while the window's event loop (and the sequence's timer) runs.
-  QByteArray ReadWhileRunning(qsizetype count) {
-    QByteArray seen;
-    WaitFor([&] {
-      char buffer[256];
-      const ssize_t n = ::read(pty.Master(), buffer, std::min<size_t>(sizeof buffer, count - seen.size()));
-      if (n > 0) {
-        seen.append(buffer, n);
-      }
-      return seen.size() >= count;
-    });
-    return seen;
-  }
-
   TPty pty;
   TFrmQuickSend* quick = nullptr;
 };
@@ -174,14 +160,14 @@ TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
   quick->btnSendAll->click();
   const QByteArray once =
       QByteArray("AT\r") + QByteArray::fromHex("010300000001840A") + "a\nb\n" + char(0xD7);
-  EXPECT_EQ(ReadWhileRunning(once.size()), once);
+  EXPECT_EQ(ReadWhileRunning(pty, once.size()), once);
   EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
   EXPECT_EQ(quick->btnSendAll->text(), QStringLiteral("全部发送(&L)"));
 
   quick->cbLoop->setChecked(true);
   quick->btnSendAll->click();
   EXPECT_EQ(quick->btnSendAll->text(), QStringLiteral("停止(&L)"));
-  EXPECT_EQ(ReadWhileRunning(once.size() * 2), once + once);
+  EXPECT_EQ(ReadWhileRunning(pty, once.size() * 2), once + once);
   quick->btnSendAll->click();
   EXPECT_FALSE(quick->SendingAll());
   // Closing the port ends a loop.

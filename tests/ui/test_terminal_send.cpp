@@ -36,20 +36,6 @@ class TerminalSend : public TerminalTest {
     return seen;
   }
 
-  // Reads `count` bytes from the far side while the window's event loop (and its timer) keeps running.
-  QByteArray ReadWhileRunning(qsizetype count) {
-    QByteArray seen;
-    WaitFor([&] {
-      char buffer[256];
-      const ssize_t n = ::read(pty.Master(), buffer, std::min<size_t>(sizeof buffer, count - seen.size()));
-      if (n > 0) {
-        seen.append(buffer, n);
-      }
-      return seen.size() >= count;
-    });
-    return seen;
-  }
-
   TPty pty;
 };
 
@@ -111,7 +97,7 @@ TEST_F(TerminalSend, TimedSendingRepeatsUntilUnchecked) {
   window->SpinEdit1->setValue(20);
   window->cbAutoSend->setChecked(true);
   EXPECT_FALSE(window->SpinEdit1->isEnabled());
-  EXPECT_EQ(ReadWhileRunning(12), QByteArray("tickticktick"));
+  EXPECT_EQ(ReadWhileRunning(pty, 12), QByteArray("tickticktick"));
   window->cbAutoSend->setChecked(false);
   EXPECT_FALSE(window->Timer1->isActive());
   EXPECT_TRUE(window->SpinEdit1->isEnabled());
@@ -134,7 +120,7 @@ TEST_F(TerminalSend, ThePortSwitchRearmsTheTimerWhichSendsNothingWhileClosed) {
 
   window->btnSwitch->click();  // open: the timer keeps running and now sends
   EXPECT_TRUE(window->Timer1->isActive());
-  EXPECT_EQ(ReadWhileRunning(8), QByteArray("ticktick"));
+  EXPECT_EQ(ReadWhileRunning(pty, 8), QByteArray("ticktick"));
   window->btnSwitch->click();  // closed again: still running, sending nothing
   EXPECT_TRUE(window->Timer1->isActive());
 }

@@ -24,6 +24,17 @@ struct TFound {
   bool wrapped;
 };
 
+// The match found is the one expected, or there is none when none is expected.
+void ExpectFound(const std::optional<TTextMatch>& match, const std::optional<TFound>& found,
+                 QStringView needle) {
+  ASSERT_EQ(match.has_value(), found.has_value());
+  if (match) {
+    EXPECT_EQ(match->at, (TTextPos{found->paragraph, found->unit}));
+    EXPECT_EQ(match->length, needle.size());
+    EXPECT_EQ(match->wrapped, found->wrapped);
+  }
+}
+
 TEST(TextSearch, NextFromAPlace) {
   const TReceiveStore store = Sample();
   const struct {
@@ -46,15 +57,9 @@ TEST(TextSearch, NextFromAPlace) {
       {"", {0, 0}, Qt::CaseInsensitive, std::nullopt},
   };
   for (const auto& c : cases) {
-    const std::optional<TTextMatch> match = FindNext(store, c.needle, c.from, c.cs);
     SCOPED_TRACE(c.needle.toStdString() + " from " + std::to_string(c.from.paragraph) + "," +
                  std::to_string(c.from.unit));
-    ASSERT_EQ(match.has_value(), c.found.has_value());
-    if (match) {
-      EXPECT_EQ(match->at, (TTextPos{c.found->paragraph, c.found->unit}));
-      EXPECT_EQ(match->length, c.needle.size());
-      EXPECT_EQ(match->wrapped, c.found->wrapped);
-    }
+    ExpectFound(FindNext(store, c.needle, c.from, c.cs), c.found, c.needle);
   }
 }
 
@@ -77,14 +82,9 @@ TEST(TextSearch, PreviousBeforeAPlace) {
       {"zz", {3, 1}, Qt::CaseSensitive, std::nullopt},
   };
   for (const auto& c : cases) {
-    const std::optional<TTextMatch> match = FindPrevious(store, c.needle, c.before, c.cs);
     SCOPED_TRACE(c.needle.toStdString() + " before " + std::to_string(c.before.paragraph) + "," +
                  std::to_string(c.before.unit));
-    ASSERT_EQ(match.has_value(), c.found.has_value());
-    if (match) {
-      EXPECT_EQ(match->at, (TTextPos{c.found->paragraph, c.found->unit}));
-      EXPECT_EQ(match->wrapped, c.found->wrapped);
-    }
+    ExpectFound(FindPrevious(store, c.needle, c.before, c.cs), c.found, c.needle);
   }
 }
 

@@ -7,10 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <memory>
 
-#include "Dialogs.h"
 #include "ReceiveMemo.h"
+#include "RecordedBoxes.h"
 #include "TFrmMain.h"
 #include "VdevProcess.h"
 #include "WaitFor.h"
@@ -37,14 +36,7 @@ TEST(VdevEndToEnd, TheWindowOpensTheVirtualDeviceAndGetsItsEchoBack) {
   TVdevProcess vdev({});
   ASSERT_TRUE(vdev.Started());
 
-  // A failure shows up as the message box the user would see; the test reads it instead.
-  QStringList boxes;
-  const TDialogs saved = Dialogs();
-  const std::unique_ptr<const TDialogs, void (*)(const TDialogs*)> restore(
-      &saved, [](const TDialogs* dialogs) { Dialogs() = *dialogs; });
-  Dialogs().MessageBox = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) {
-    boxes.append(text);
-  };
+  TRecordedBoxes boxes;
   TFrmMain window;
   window.show();
   const int index = window.ComboBox1->findData(vdev.Link());
@@ -55,7 +47,7 @@ TEST(VdevEndToEnd, TheWindowOpensTheVirtualDeviceAndGetsItsEchoBack) {
   for (const QString& text :
        {QStringLiteral("hello from the window"), QStringLiteral("again after reopening")}) {
     window.btnSwitch->click();
-    ASSERT_TRUE(window.PortOpen) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(window.PortOpen) << boxes.texts.join('\n').toStdString();
     window.Memo2->setPlainText(text);
     window.btnSend->click();
     EXPECT_TRUE(WaitFor([&] { return Received(window.Memo1).contains(text); }))
@@ -63,7 +55,7 @@ TEST(VdevEndToEnd, TheWindowOpensTheVirtualDeviceAndGetsItsEchoBack) {
     window.btnSwitch->click();
     EXPECT_FALSE(window.PortOpen);
   }
-  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+  EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 
 }  // namespace

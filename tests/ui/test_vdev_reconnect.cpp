@@ -10,11 +10,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <memory>
 
 #include "Crc32.h"
-#include "Dialogs.h"
 #include "ReceiveMemo.h"
+#include "RecordedBoxes.h"
 #include "TComm.h"
 #include "TFrmMain.h"
 #include "VdevProcess.h"
@@ -38,13 +37,7 @@ TEST(VdevReconnect, AHundredLivesOnOneLinkEachArriveExactlyOnce) {
   QTemporaryDir runtime;
   ASSERT_TRUE(runtime.isValid());
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-  QStringList boxes;
-  const TDialogs saved = Dialogs();
-  const std::unique_ptr<const TDialogs, void (*)(const TDialogs*)> restore(
-      &saved, [](const TDialogs* dialogs) { Dialogs() = *dialogs; });
-  Dialogs().MessageBox = [&](QWidget*, QMessageBox::Icon, const QString&, const QString& text) {
-    boxes.append(text);
-  };
+  TRecordedBoxes boxes;
 
   const QStringList flood = {QStringLiteral("--flood"),   QStringLiteral("max"),
                              QStringLiteral("--pattern"), QStringLiteral("binary"),
@@ -87,7 +80,7 @@ TEST(VdevReconnect, AHundredLivesOnOneLinkEachArriveExactlyOnce) {
     ASSERT_EQ(vdev->Link(), link) << "a new life on the same link";
   }
   ASSERT_TRUE(WaitFor([&] { return window.PortOpen; }, 10000));
-  EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+  EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 
 }  // namespace
