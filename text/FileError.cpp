@@ -5,5 +5,5 @@
 
 void ThrowFileError(const QString& format, const QString& path, const QFile& file) {
   throw std::runtime_error(
-      format.arg(QFileInfo(path).absoluteFilePath(), file.errorString()).toLocal8Bit().toStdString());
+      format.arg(QFileInfo(path).absoluteFilePath(), file.errorString()).toStdString());
 }

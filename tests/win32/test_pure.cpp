@@ -4,6 +4,7 @@
 
 #include "CommDcb.h"
 #include "DevicePath.h"
+#include "SystemError.h"
 #include "Win32Error.h"
 
 TEST(DevicePath, BareNamesGoIntoTheDeviceNamespacePathsStay) {
@@ -49,6 +50,36 @@ TEST(Win32Error, EachCodeHasOneMeaning) {
     EXPECT_EQ(StatusFromWin32(c.Error), c.Status) << c.Error;
     EXPECT_EQ(FailureFromWin32(c.Error).Error, static_cast<int>(c.Error));
   }
+}
+
+TEST(SystemError, WindowsCodesMeanWhatThePortMessagesSay) {
+  const struct {
+    DWORD Code;
+    TSystemErrorKind Kind;
+  } cases[] = {
+      {ERROR_SUCCESS, TSystemErrorKind::None},
+      {ERROR_ACCESS_DENIED, TSystemErrorKind::Busy},  // what a second opening of a comm port gets
+      {ERROR_SHARING_VIOLATION, TSystemErrorKind::Busy},
+      {ERROR_FILE_NOT_FOUND, TSystemErrorKind::NoDevice},
+      {ERROR_PATH_NOT_FOUND, TSystemErrorKind::NoDevice},
+      {ERROR_DEV_NOT_EXIST, TSystemErrorKind::NoDevice},
+      {ERROR_BROKEN_PIPE, TSystemErrorKind::Io},
+      {ERROR_OPERATION_ABORTED, TSystemErrorKind::Io},
+      {ERROR_DEVICE_REMOVED, TSystemErrorKind::Io},
+      {ERROR_PRIVILEGE_NOT_HELD, TSystemErrorKind::NoAccess},
+      {ERROR_INVALID_PARAMETER, TSystemErrorKind::Other},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SystemErrorKind(static_cast<int>(c.Code)), c.Kind) << c.Code;
+  }
+}
+
+TEST(SystemError, TheSystemsTextIsUtf8WithoutTheLineBreak) {
+  const std::string text = SystemErrorText(ERROR_FILE_NOT_FOUND);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_EQ(WideName(text).empty(), false) << "valid UTF-8";
+  EXPECT_EQ(SystemErrorText(0x7FFFFFF0).empty(), false) << "an unknown code still says something";
 }
 
 TEST(CommDcb, EveryFieldOfTheBlockSurvivesTheControlBlock) {
