@@ -11,7 +11,7 @@
 #include "CommDcb.h"
 #include "Event.h"
 #include "PeerLine.h"
-#include "RegistryPorts.h"
+#include "SystemPorts.h"
 #include "Win32Device.h"
 
 namespace {
@@ -83,15 +83,14 @@ TEST(Open, SecondOpeningIsRefused) {
   EXPECT_EQ(OpenCommDevice(ports->Data).Error, TOpenError::CannotOpen);
 }
 
-TEST(RegistryPorts, TheMappedPortIsListed) {
+TEST(SystemPorts, TheMappedPortIsListed) {
   const auto ports = MappedPorts();
   if (!ports) {
     GTEST_SKIP() << "no port is mapped to the test peer";
   }
-  std::vector<std::u16string> listed;
-  ASSERT_TRUE(ReadRegistryPorts(listed));
-  const std::u16string data(ports->Data.begin(), ports->Data.end());
-  EXPECT_NE(std::find(listed.begin(), listed.end(), data), listed.end());
+  std::vector<std::string> listed;
+  ASSERT_TRUE(ports::ReadSerialPorts(ports::SystemPortSources(), listed));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), ports->Data), listed.end());
 }
 
 TEST_F(WinePort, ControlBlockRoundTrip) {

@@ -22,6 +22,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "FileError.h"
 #include "PlotDecimate.h"
 #include "PlotView.h"
 #include "Preferences.h"
@@ -42,22 +43,17 @@ const QString kTimeAxisKey = QStringLiteral("plot/timeAxis");
 constexpr QRgb kPalette[] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd,
                              0x8c564b, 0xe377c2, 0x17becf, 0xbcbd22, 0x000000};
 
-[[noreturn]] void FileError(const QString& format, const QString& path, const QFile& file) {
-  throw std::runtime_error(
-      format.arg(QFileInfo(path).absoluteFilePath(), file.errorString()).toLocal8Bit().toStdString());
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    FileError(QStringLiteral("Cannot create file \"%1\". %2"), path, file);
+    ThrowFileError(QStringLiteral("Cannot create file \"%1\". %2"), path, file);
   }
   if (file.write(bytes) != bytes.size() || !file.flush()) {
-    FileError(QStringLiteral("Cannot write file \"%1\". %2"), path, file);
+    ThrowFileError(QStringLiteral("Cannot write file \"%1\". %2"), path, file);
   }
   file.close();
   if (file.error() != QFileDevice::NoError) {
-    FileError(QStringLiteral("Cannot write file \"%1\". %2"), path, file);
+    ThrowFileError(QStringLiteral("Cannot write file \"%1\". %2"), path, file);
   }
 }
 

@@ -1,0 +1,374 @@
+// The line itself through the real window: DTR/RTS toggles, modem lamps, flow control, line errors,
+// break and held output, on a pseudo-terminal and, where modem lines are needed, on the fake device.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include "../../serial/FakeDevice.h"
+#include "CommCodes.h"
+#include "FlowControl.h"
+#include "LineBreak.h"
+#include "LineErrors.h"
+#include "ModemLines.h"
+#include "Preferences.h"
+#include "SendHold.h"
+#include "SendText.h"
+#include "StatusItem.h"
+#include "TComm.h"
+#include "TerminalFixture.h"
+#include "TextCodec.h"
+
+namespace {
+
+// Each test starts from the choices a first run has.
+void ForgetLineChoices() {
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tavrel"), QStringLiteral("tavrel"))
+      .remove(QStringLiteral("line"));
+}
+
+class LineOnPty : public TerminalTest {
+ protected:
+  void SetUp() override {
+    ForgetLineChoices();
+    TerminalTest::SetUp();
+  }
+  void TearDown() override {
+    TerminalTest::TearDown();
+    ForgetLineChoices();
+  }
+  QAction* Action(const char* name) const {
+    auto* action = window->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+  TPty pty;
+};
+
+TEST_F(LineOnPty, EveryNewMenuEntryHasAMnemonicAndATooltip) {
+  std::vector<QMenu*> menus = {window->MenuSettings, window->MenuSend, window->MenuTools};
+  int entries = 0;
+  while (!menus.empty()) {
+    QMenu* menu = menus.back();
+    menus.pop_back();
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) {
+        continue;
+      }
+      EXPECT_TRUE(action->text().contains(u'&')) << action->text().toStdString();
+      if (action->menu() != nullptr) {
+        menus.push_back(action->menu());
+      } else {
+        EXPECT_FALSE(action->toolTip().isEmpty() || action->toolTip() == action->text())
+            << action->text().toStdString();
+        ++entries;
+      }
+    }
+  }
+  EXPECT_GE(entries, 10);
+}
+
+TEST_F(LineOnPty, WithoutModemLinesTogglesAreGreyAndLampsReadDash) {
+  for (bool open : {false, true}) {
+    if (open) {
+      Open(pty);
+    }
+    for (TStatusItem* toggle : {window->ModemLines->Dtr, window->ModemLines->Rts}) {
+      EXPECT_FALSE(toggle->isEnabled());
+      EXPECT_TRUE(toggle->toolTip().contains(open ? QStringLiteral("伪终端") : QStringLiteral("串口未打开")))
+          << toggle->toolTip().toStdString();
+    }
+    EXPECT_FALSE(window->ModemLines->ActionDtr->isEnabled());
+    EXPECT_FALSE(window->LineBreak->Action->isEnabled());
+    for (TStatusItem* lamp : {window->ModemLines->Cts, window->ModemLines->Dsr, window->ModemLines->Dcd,
+                              window->ModemLines->Ri}) {
+      EXPECT_TRUE(lamp->text().endsWith(QStringLiteral(" —"))) << lamp->text().toStdString();
+    }
+  }
+  // Data still flows.
+  Receive(pty, "abc");
+}
+
+TEST_F(LineOnPty, EachFlowChoiceReachesTheTerminalAtOpeningAndAtOnce) {
+  const int fd = ::open(QFile::encodeName(pty.SlavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  const auto flags = [fd] {
+    termios t{};
+    ::tcgetattr(fd, &t);
+    return std::make_pair(t.c_iflag & (IXON | IXOFF | IXANY), t.c_cflag & CRTSCTS);
+  };
+  const struct {
+    TFlowChoice choice;
+    tcflag_t iflag, cflag;
+    QString status;
+  } cases[] = {
+      {TFlowChoice::None, 0, 0, QStringLiteral("流控: 无")},
+      {TFlowChoice::XonXoff, IXON | IXOFF, 0, QStringLiteral("流控: XON/XOFF")},
+      {TFlowChoice::RtsCts, 0, CRTSCTS, QStringLiteral("流控: RTS/CTS")},
+  };
+  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::XonXoff) << "the component's default";
+  for (const auto& c : cases) {
+    // Chosen while closed: taken by the opening.
+    window->FlowControl->Actions[static_cast<std::size_t>(c.choice)]->trigger();
+    EXPECT_EQ(window->FlowControl->Item->text(), c.status);
+    Open(pty);
+    EXPECT_EQ(flags(), std::make_pair(c.iflag, c.cflag)) << c.status.toStdString();
+    window->btnSwitch->click();
+  }
+  Open(pty);
+  for (const auto& c : cases) {
+    // Chosen while open: applied at once.
+    window->FlowControl->Actions[static_cast<std::size_t>(c.choice)]->trigger();
+    EXPECT_EQ(flags(), std::make_pair(c.iflag, c.cflag)) << c.status.toStdString();
+  }
+  ::close(fd);
+}
+
+TEST_F(LineOnPty, WithNoFlowControlXonAndXoffBytesPassUntouched) {
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::None)]->trigger();
+  Open(pty);
+  window->cbsendHex->setChecked(true);
+  window->Memo2->setPlainText(QStringLiteral("11 13 41 13 11"));
+  window->btnSend->click();
+  EXPECT_EQ(pty.Read(5), QByteArray("\x11\x13\x41\x13\x11"));
+  window->cbRecHex->setChecked(true);
+  Receive(pty, QByteArray("\x13\x11\x42", 3));
+  EXPECT_TRUE(LastLine().endsWith(QStringLiteral("收到】 13 11 42"))) << LastLine().toStdString();
+}
+
+TEST_F(LineOnPty, ChoicesSurviveARestartAndTheBodyStartsAsDesigned) {
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::RtsCts)]->trigger();
+  window->ModemLines->ActionDtrAtOpen->trigger();
+  window->ComboBox2->setCurrentIndex(0);
+  window.reset();
+  window = std::make_unique<TFrmMain>();
+  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::RtsCts);
+  EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: RTS/CTS"));
+  EXPECT_FALSE(window->ModemLines->DtrAtOpen());
+  EXPECT_TRUE(window->ModemLines->RtsAtOpen());
+  EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("115200"));
+  EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("None"));
+  EXPECT_EQ(window->ComboBox4->currentText(), QStringLiteral("8"));
+  EXPECT_EQ(window->ComboBox5->currentText(), QStringLiteral("1"));
+  EXPECT_EQ(window->ComboBox1->currentIndex(), 0);
+}
+
+// Held output: a far end that never reads fills the write queue.
+class HeldOutput : public LineOnPty {
+ protected:
+  void SetUp() override {
+    LineOnPty::SetUp();
+    window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::None)]->trigger();
+    Open(pty);
+  }
+  // Sends the same text until the component refuses it; returns the bytes accepted.
+  QByteArray FillQueue(const QByteArray& text) {
+    window->CheckBox1->setChecked(true);  // no echo of megabytes
+    window->Memo2->setPlainText(QString::fromLatin1(text));
+    QByteArray accepted;
+    for (int i = 0; i < 1000 && !window->SendHold->Held(); ++i) {
+      const qint64 before = window->TxCount;
+      window->btnSend->click();
+      accepted += text.left(window->TxCount - before);
+    }
+    return accepted;
+  }
+};
+
+TEST_F(HeldOutput, RefusedSendsCountAndEchoNothingAndEverythingAcceptedArrives) {
+  const QByteArray text(60000, 'x');
+  const QByteArray accepted = FillQueue(text);
+  ASSERT_TRUE(window->SendHold->Held());
+  EXPECT_TRUE(window->SendHold->Item->isVisible());
+  EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("对方没有读取数据")))
+      << window->SendHold->Item->toolTip().toStdString();
+  EXPECT_EQ(window->TxCount, accepted.size());
+  EXPECT_LE(accepted.size(), 9 << 20) << "bounded";
+
+  // Refused while held: not counted, not echoed.
+  window->CheckBox1->setChecked(false);
+  window->Memo2->setPlainText(QString::fromLatin1(text));
+  const QString memo = window->Memo1->Text();
+  window->btnSend->click();
+  EXPECT_EQ(window->TxCount, accepted.size());
+  EXPECT_EQ(window->Memo1->Text(), memo);
+
+  // The far end reads: everything accepted arrives once, then the hold ends.
+  const QByteArray arrived = pty.Read(accepted.size(), std::chrono::seconds(60));
+  EXPECT_EQ(arrived.size(), accepted.size());
+  EXPECT_TRUE(pty.Read(1, std::chrono::milliseconds(300)).isEmpty()) << "nothing refused went out";
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Held(); }, 10000));
+  EXPECT_FALSE(window->SendHold->Item->isVisible());
+}
+
+TEST_F(HeldOutput, TimedSendingSkipsTicksWhileHeld) {
+  FillQueue(QByteArray(60000, 'y'));
+  ASSERT_TRUE(window->SendHold->Held());
+  window->CheckBox1->setChecked(false);
+  window->Memo2->setPlainText(QStringLiteral("tick"));
+  window->SpinEdit1->setValue(5);
+  window->cbAutoSend->setChecked(true);
+  const qint64 tx = window->TxCount;
+  const QString memo = window->Memo1->Text();
+  // Several ticks pass without a send, a count or an echo.
+  int ticks = 0;
+  QObject::connect(window->Timer1, &QTimer::timeout, [&] { ++ticks; });
+  ASSERT_TRUE(WaitFor([&] { return ticks >= 5; }));
+  EXPECT_EQ(window->TxCount, tx);
+  EXPECT_EQ(window->Memo1->Text(), memo);
+  // Once the far end has read everything, timed sending goes on.
+  QByteArray drained;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        drained += pty.Read(1 << 20, std::chrono::milliseconds(50));
+        return window->TxCount > tx;
+      },
+      60000));
+  window->cbAutoSend->setChecked(false);
+}
+
+TEST_F(HeldOutput, ATextLargerThanTheQueueGoesOutWholeAsRoomFrees) {
+  window->CheckBox1->setChecked(true);
+  QString text;
+  const QString line = QString(79, u't') + u'\n';
+  while (text.size() < (10 << 20)) {
+    text += line;
+  }
+  window->Memo2->setPlainText(text);
+  const QByteArray expected = TextToSendBytes(window->Memo2->toPlainText(), *window->Codec);
+  window->btnSend->click();
+  ASSERT_TRUE(window->SendHold->Held());
+  EXPECT_LT(window->TxCount, expected.size());
+  EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("还剩")));
+  // Nothing overtakes the rest: a send meanwhile is refused, counted and echoed nowhere.
+  const qint64 tx = window->TxCount;
+  window->Memo2->setPlainText(QStringLiteral("zz"));
+  window->btnSend->click();
+  EXPECT_EQ(window->TxCount, tx);
+
+  // The far end reads; the rest follows as the queue runs dry.
+  QByteArray arrived;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        // Everything the terminal holds now, then the event loop runs again.
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(pty.Master(), buffer, sizeof buffer)) > 0) {
+          arrived.append(buffer, n);
+        }
+        return arrived.size() >= expected.size();
+      },
+      60000));
+  EXPECT_TRUE(arrived == expected);
+  EXPECT_EQ(window->TxCount, expected.size());
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Held(); }, 10000));
+}
+
+// Modem lines, errors and break on the fake device, whose lines the test plays.
+class LineOnFake : public LineOnPty {
+ protected:
+  void SetUp() override {
+    LineOnPty::SetUp();
+    devices.Script.LineEvents = true;
+    window->Comm1->SetDeviceFactory(devices.Factory());
+  }
+  TFakeDevices devices;
+};
+
+TEST_F(LineOnFake, TogglesSetTheLinesAndOpeningTakesTheChosenLevels) {
+  window->ModemLines->ActionDtrAtOpen->trigger();  // DTR off at opening
+  Open(pty);
+  EXPECT_FALSE(devices.Script.Dtr);
+  EXPECT_TRUE(devices.Script.Rts);
+  TStatusItem* dtr = window->ModemLines->Dtr;
+  TStatusItem* rts = window->ModemLines->Rts;
+  ASSERT_TRUE(dtr->isEnabled() && rts->isEnabled());
+  EXPECT_FALSE(dtr->isChecked());
+  dtr->click();
+  EXPECT_TRUE(devices.Script.Dtr);
+  EXPECT_TRUE(dtr->isChecked());
+  window->ModemLines->ActionRts->trigger();
+  EXPECT_FALSE(devices.Script.Rts);
+  EXPECT_FALSE(rts->isChecked());
+  // A flow-control change reconfigures the line and keeps the levels set by hand.
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::None)]->trigger();
+  EXPECT_TRUE(devices.Script.Dtr);
+  EXPECT_FALSE(devices.Script.Rts);
+  // RTS/CTS drives RTS itself: its toggle is greyed out.
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::RtsCts)]->trigger();
+  EXPECT_FALSE(rts->isEnabled());
+  EXPECT_TRUE(dtr->isEnabled());
+  EXPECT_TRUE(devices.States.back().Flags & CommFlag::OutxCtsFlow);
+}
+
+TEST_F(LineOnFake, LampsFollowTheLines) {
+  devices.Script.Lines = MsCtsOn;
+  Open(pty);
+  const QColor on = window->ModemLines->Cts->Dot();
+  const QColor off = window->ModemLines->Dsr->Dot();
+  EXPECT_NE(on, off);
+  EXPECT_EQ(window->ModemLines->Cts->text(), QStringLiteral("CTS"));
+  // Carrier comes with its event; DSR and CTS change without one and are seen as well.
+  devices.Script.Lines = MsDsrOn | MsRlsdOn;
+  devices.Script.Events = EvRlsd;
+  ASSERT_TRUE(WaitFor([&] { return window->ModemLines->Dcd->Dot() == on; }));
+  ASSERT_TRUE(WaitFor([&] { return window->ModemLines->Dsr->Dot() == on; }));
+  ASSERT_TRUE(WaitFor([&] { return window->ModemLines->Cts->Dot() == off; }));
+  // A ring blinks, then the lamp shows the level again.
+  devices.Script.Events = EvRing;
+  ASSERT_TRUE(WaitFor([&] {
+    const QColor dot = window->ModemLines->Ri->Dot();
+    return dot != on && dot != off;
+  }));
+  ASSERT_TRUE(WaitFor([&] { return window->ModemLines->Ri->Dot() == off; }));
+}
+
+TEST_F(LineOnFake, LineErrorsAddUpByKindAndResetOnClick) {
+  Open(pty);
+  const QString memo = window->Memo1->Text();
+  const std::uint32_t events[] = {CeFrame | CeBreak, CeRxParity, CeOverrun | CeRxOver | CeFrame, CeFrame};
+  for (const std::uint32_t errors : events) {
+    const std::int64_t before = window->LineErrors->Counts().Total();
+    devices.Script.Errors = errors;
+    devices.Script.Events = EvErr;
+    ASSERT_TRUE(WaitFor([&] { return window->LineErrors->Counts().Total() > before; }));
+  }
+  const TLineErrorCounts& counts = window->LineErrors->Counts();
+  EXPECT_EQ(counts.Framing, 3);
+  EXPECT_EQ(counts.Parity, 1);
+  EXPECT_EQ(counts.Overrun, 1);
+  EXPECT_EQ(counts.BufferOverrun, 1);
+  EXPECT_EQ(counts.Break, 1);
+  TStatusItem* item = window->LineErrors->Item;
+  EXPECT_EQ(item->text(), QStringLiteral("线路错误: 7"));
+  EXPECT_TRUE(item->Dot().isValid()) << "red once any occurred";
+  EXPECT_TRUE(item->toolTip().contains(QStringLiteral("帧错误: 3"))) << item->toolTip().toStdString();
+  EXPECT_EQ(window->Memo1->Text(), memo) << "nothing goes into the receive area";
+  item->click();
+  EXPECT_EQ(item->text(), QStringLiteral("线路错误: 0"));
+  EXPECT_FALSE(item->Dot().isValid());
+}
+
+TEST_F(LineOnFake, BreakHoldsTheLineFor250Milliseconds) {
+  EXPECT_FALSE(window->LineBreak->Action->isEnabled()) << "greyed out while closed";
+  Open(pty);
+  ASSERT_TRUE(window->LineBreak->Action->isEnabled());
+  window->LineBreak->Action->trigger();
+  EXPECT_FALSE(window->LineBreak->Action->isEnabled()) << "one break at a time";
+  ASSERT_TRUE(WaitFor([&] { return devices.Script.Breaks.size() == 2; }));
+  const auto& breaks = devices.Script.Breaks;
+  EXPECT_TRUE(breaks[0].On);
+  EXPECT_FALSE(breaks[1].On);
+  EXPECT_GE(breaks[1].At - breaks[0].At, kBreakLength);
+  EXPECT_TRUE(window->LineBreak->Action->isEnabled());
+  // Data flows after it.
+  Receive(pty, "after");
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "FlowChoice.h"
+
+#include "CommCodes.h"
+#include "NamedChoice.h"
+
+TFlowText FlowText(TFlowChoice choice) {
+  switch (choice) {
+    case TFlowChoice::None:
+      return {"none", QStringLiteral("无"), QStringLiteral("无(&N)"),
+              QStringLiteral("不做流控：0x11 和 0x13 与其他字节一样收发，适合二进制数据")};
+    case TFlowChoice::RtsCts:
+      return {"rtscts", QStringLiteral("RTS/CTS"), QStringLiteral("RTS/CTS(&R)"),
+              QStringLiteral("硬件流控：CTS 为低时暂停发送，接收来不及时拉低 RTS")};
+    case TFlowChoice::DsrDtr:
+      return {"dsrdtr", QStringLiteral("DSR/DTR"), QStringLiteral("DSR/DTR(&D)"),
+              QStringLiteral("硬件流控：DSR 为低时暂停发送，接收来不及时拉低 DTR")};
+    case TFlowChoice::XonXoff:
+      break;
+  }
+  return {
+      "xonxoff", QStringLiteral("XON/XOFF"), QStringLiteral("XON/XOFF(&X)"),
+      QStringLiteral("软件流控：收到 XOFF (0x13) 暂停发送，XON (0x11) 继续；数据中的 0x11、0x13 会被吞掉")};
+}
+
+QString FlowName(TFlowChoice choice) {
+  return FlowText(choice).name;
+}
+
+QString FlowKey(TFlowChoice choice) {
+  return QString::fromLatin1(FlowText(choice).key);
+}
+
+TFlowChoice FlowFromKey(const QString& key) {
+  const std::optional<TFlowChoice> choice = ChoiceNamed(kFlowChoices, FlowKey, key);
+  return choice && FlowAvailable(*choice) ? *choice : TFlowChoice::XonXoff;
+}
+
+bool FlowAvailable(TFlowChoice choice) {
+#ifdef Q_OS_LINUX
+  return choice != TFlowChoice::DsrDtr;
+#else
+  static_cast<void>(choice);
+  return true;
+#endif
+}
+
+QString HoldReason(TFlowChoice flow, bool hasLines, std::uint32_t lines) {
+  if (flow == TFlowChoice::RtsCts && hasLines && !(lines & MsCtsOn)) {
+    return QStringLiteral("CTS 为低：对方要求暂停");
+  }
+  if (flow == TFlowChoice::DsrDtr && hasLines && !(lines & MsDsrOn)) {
+    return QStringLiteral("DSR 为低：对方要求暂停");
+  }
+  if (flow == TFlowChoice::XonXoff) {
+    return QStringLiteral("可能收到了 XOFF，正在等待 XON");
+  }
+  return QStringLiteral("对方没有读取数据");
+}

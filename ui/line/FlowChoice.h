@@ -1,0 +1,33 @@
+#pragma once
+// The flow-control choices, their names, and what a hold of output is put down to: plain values, testable
+// without a window.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+enum class TFlowChoice { None, XonXoff, RtsCts, DsrDtr };
+
+inline constexpr std::array<TFlowChoice, 4> kFlowChoices = {TFlowChoice::None, TFlowChoice::XonXoff,
+                                                            TFlowChoice::RtsCts, TFlowChoice::DsrDtr};
+
+// The texts of a choice: its word in the settings file, its name ("无", "XON/XOFF", ...), its menu text
+// and what it does.
+struct TFlowText {
+  const char* key;
+  QString name;
+  QString mnemonic;
+  QString toolTip;
+};
+TFlowText FlowText(TFlowChoice choice);
+
+// "无", "XON/XOFF", "RTS/CTS", "DSR/DTR".
+QString FlowName(TFlowChoice choice);
+// The word kept in the settings file, and back; an unknown word gives XON/XOFF, the component's default.
+QString FlowKey(TFlowChoice choice);
+TFlowChoice FlowFromKey(const QString& key);
+// Whether this system's serial driver can do it (Linux has no DSR/DTR handshake).
+bool FlowAvailable(TFlowChoice choice);
+
+// Why output stops, as far as the flow choice and the input lines (Ms* bits) tell.
+QString HoldReason(TFlowChoice flow, bool hasLines, std::uint32_t lines);

@@ -1,0 +1,159 @@
+// A port's whole life beyond the switch: the port list kept current as devices come and go, a port that
+// hangs up closed as the switch closes it, and 自动重连 reopening it when the same device is back.
+#include <unistd.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "Application.h"
+#include "LogStamp.h"
+#include "PortAccess.h"
+#include "PortChoice.h"
+#include "PortEvents.h"
+#include "PortList.h"
+#include "PortMessages.h"
+#include "PortWatch.h"
+#include "Preferences.h"
+#include "ReceiveMemo.h"
+#include "Reconnect.h"
+#include "RuntimeFolder.h"
+#include "TComm.h"
+#include "TFrmMain.h"
+
+namespace {
+
+const QString kReconnectKey = QStringLiteral("ports/reconnect");
+// Besides the list's changes, how often a waiting reconnect looks again: a device node can appear before
+// its permissions are set, and the change that sets them is not always seen.
+constexpr int kRetryMs = 1000;
+
+QStringList ListedPorts(const QComboBox* box) {
+  QStringList paths;
+  for (int i = 0; i < box->count(); ++i) {
+    paths.append(box->itemData(i).toString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void TFrmMain::BindPorts() {
+  Reconnect = std::make_unique<TReconnect>();
+  // The virtual devices' folder is made now if need be, so that the watch need not look at all of /tmp.
+  if (PortSources().virtualPorts == ports::SystemPortSources().virtualPorts) {
+    std::string error;
+    const int folder = ports::OpenRuntimeFolder(ports::RuntimeFolderPath(), true, error);
+    if (folder >= 0) {
+      ::close(folder);
+    }
+  }
+  // Only the system's places come with udev's events; a tree of a test's own is watched as folders.
+  const bool withUdev =
+      ports::TPortEvents::UdevRuns() && PortSources().devices == ports::SystemPortSources().devices;
+  PortWatch = new TPortWatch(TPortWatch::PortFolders(withUdev), withUdev, this);
+  connect(PortWatch, &TPortWatch::Changed, this, Guarded([this] {
+            RefreshPortList();
+            TryReconnect();
+          }));
+
+  ActionReconnect = MenuSettings->addAction(QStringLiteral("自动重连(&R)"));
+  ActionReconnect->setObjectName(QStringLiteral("ActionReconnect"));
+  ActionReconnect->setToolTip(QStringLiteral("串口断开后，同一设备回来时自动重新打开"));
+  ActionReconnect->setCheckable(true);
+  ActionReconnect->setChecked(Remembered(kReconnectKey, false));
+  connect(ActionReconnect, &QAction::toggled, this, Guarded([this](bool on) {
+            Remember(kReconnectKey, on);
+            if (!on) {
+              Reconnect->GiveUp();
+            }
+          }));
+  ReconnectTimer = new QTimer(this);
+  ReconnectTimer->setInterval(kRetryMs);
+  connect(ReconnectTimer, &QTimer::timeout, this, Guarded([this] {
+            RefreshPortList();
+            TryReconnect();
+          }));
+
+  // The user's own choices end a wait: the switch, or another port picked or typed.
+  connect(btnSwitch, &QPushButton::clicked, this, Guarded([this] {
+            Reconnect->GiveUp();
+            // A port kept in the list while it was open leaves it once closed, if it is gone.
+            if (!PortOpen) {
+              RefreshPortList();
+            }
+          }));
+  connect(ComboBox1, &QComboBox::activated, this,
+          Guarded([this](int) { Reconnect->Chose(ChosenPort(ComboBox1)); }));
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+          Guarded([this](const QString&) { Reconnect->Chose(ChosenPort(ComboBox1)); }));
+  connect(ComboBox1, &QComboBox::currentTextChanged, this,
+          Guarded([this](const QString&) { ComboBox1->setToolTip(ChosenPort(ComboBox1)); }));
+}
+
+void TFrmMain::RefreshPortList() {
+  QStringList paths = ListedPorts(ComboBox1);
+  ListSerialPorts(paths);
+  FillPortList(ComboBox1, paths, PortOpen ? Comm1->CommName() : QString());
+}
+
+void TFrmMain::OpenComm1() {
+  try {
+    Comm1->OpenPort();
+  } catch (const ECommsError& error) {
+    // Linux names the reason; the first line stays the component's own message.
+    const QString path = Comm1->CommName();
+    const QString reason =
+        OpenFailureReason(error.SystemError(), QString::fromStdString(ports::MissingGroup(NativePath(path))));
+    if (reason.isEmpty()) {
+      throw;
+    }
+    throw ECommsError(std::string(error.what()) + '\n' + reason.toStdString(), error.SystemError());
+  }
+  Reconnect->Opened(Comm1->CommName(), PathFromNative(PortSources().byId), ListedPorts(ComboBox1));
+}
+
+void TFrmMain::PortLost() {
+  if (!PortOpen) {
+    return;
+  }
+  const QString port = Comm1->CommName();
+  const int error = Comm1->HangupError();
+  btnSwitchClick();
+  // Timed sending rests until the port is back; its tick box keeps the user's choice.
+  Timer1->stop();
+  Memo1->AppendLine(PortLostLine(LogStamp(), port, error));
+  Reconnect->Lost(ActionReconnect->isChecked());
+  RefreshPortList();
+  TryReconnect();
+}
+
+void TFrmMain::TryReconnect() {
+  if (PortOpen || !Reconnect->Waiting()) {
+    ReconnectTimer->stop();
+    return;
+  }
+  const QString path = Reconnect->Candidate(ListedPorts(ComboBox1));
+  if (!path.isEmpty()) {
+    const QString chosen = ChosenPort(ComboBox1);
+    ChoosePort(ComboBox1, path);
+    try {
+      btnSwitchClick();
+    } catch (const std::exception&) {
+      // Not ready yet (its permissions may still be being set): a later change or tick tries again.
+      ChoosePort(ComboBox1, chosen);
+    }
+    if (PortOpen) {
+      Memo1->AppendLine(PortBackLine(LogStamp(), path));
+      ReconnectTimer->stop();
+      return;
+    }
+  }
+  if (!ReconnectTimer->isActive()) {
+    ReconnectTimer->start();
+  }
+}

@@ -1,0 +1,42 @@
+#include "Reconnect.h"
+
+#include <QFileInfo>
+
+#include "PortIdentity.h"
+#include "PortList.h"
+
+void TReconnect::Opened(const QString& path, const QString& byIdFolder, const QStringList& listed) {
+  path_ = path;
+  link_ = PathFromNative(ports::ByIdLink(NativePath(byIdFolder), NativePath(path)));
+  wasListed_ = listed.contains(path);
+  waiting_ = false;
+}
+
+void TReconnect::Lost(bool enabled) {
+  waiting_ = enabled && !path_.isEmpty();
+}
+
+void TReconnect::Chose(const QString& path) {
+  if (path != path_ && path != link_) {
+    waiting_ = false;
+  }
+}
+
+QString TReconnect::Candidate(const QStringList& listed) const {
+  if (!waiting_) {
+    return {};
+  }
+  if (!link_.isEmpty()) {
+    if (!listed.contains(link_)) {
+      return {};
+    }
+    // Opened by the link: open the link. Opened by the device's own name: open whatever it is called now.
+    return path_ == link_ ? link_ : PathFromNative(ports::DeviceOf(NativePath(link_)));
+  }
+  // A listed port is back once it is listed again, where the list checks that a live device is behind
+  // it; a typed path once it exists again.
+  if (wasListed_) {
+    return listed.contains(path_) ? path_ : QString();
+  }
+  return QFileInfo::exists(path_) ? path_ : QString();
+}
