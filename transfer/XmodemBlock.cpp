@@ -1,25 +1,16 @@
 #include "XmodemBlock.h"
 
+#include "Checksum.h"
+
 #include <QList>
 
-// Until the checksum library is linked: the two checks these protocols use.
+// The checks are the text library's, the same the send menu appends.
 quint8 BlockSum(QByteArrayView data) {
-  quint8 sum = 0;
-  for (const char byte : data) {
-    sum = static_cast<quint8>(sum + static_cast<quint8>(byte));
-  }
-  return sum;
+  return static_cast<quint8>(ChecksumValue(TChecksum::Sum8, data));
 }
 
 quint16 BlockCrc(QByteArrayView data) {
-  quint16 crc = 0;
-  for (const char byte : data) {
-    crc ^= static_cast<quint16>(static_cast<quint8>(byte) << 8);
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 0x8000) ? static_cast<quint16>((crc << 1) ^ 0x1021) : static_cast<quint16>(crc << 1);
-    }
-  }
-  return crc;
+  return static_cast<quint16>(ChecksumValue(TChecksum::Crc16Xmodem, data));
 }
 
 QByteArray EncodeBlock(quint8 number, QByteArrayView data, int blockSize, bool crc, char pad) {
