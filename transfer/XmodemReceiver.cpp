@@ -312,8 +312,12 @@ void TXmodemReceiver::Tick(TMs now) {
       deadline_ = now + t_.blockWait;
       break;
     case Phase::InBlock:
+      // The line has been quiet for a while already: no purge, ask straight away.
       phase_ = outer_;
       Damaged(now);
+      if (phase_ == Phase::Purging) {
+        Tick(deadline_);
+      }
       break;
     case Phase::EotQuiet:
       OnEot(now);
