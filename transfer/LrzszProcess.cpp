@@ -30,10 +30,9 @@ TLrzszCommand LrzszReceiveCommand(TProtocol protocol, bool zmodem, const QString
     case TProtocol::Xmodem1K:
       return {QStringLiteral("rx"), {QStringLiteral("-b"), QStringLiteral("-c"), xmodemName}};
     case TProtocol::Ymodem:
-      return {QStringLiteral("rb"), {QStringLiteral("-b"), QStringLiteral("-E")}};
     case TProtocol::YmodemG:
-      return {QStringLiteral("rb"),
-              {QStringLiteral("-b"), QStringLiteral("-E"), QStringLiteral("--ymodem-g")}};
+      // rb cannot ask for streaming: it receives YMODEM either way.
+      return {QStringLiteral("rb"), {QStringLiteral("-b"), QStringLiteral("-E")}};
   }
   return {};
 }
