@@ -35,6 +35,14 @@ class TFdEnd {
     pending_ += filter ? filter(bytes) : bytes;
     Flush();
   }
+  // Holds everything written from now on for `ms` (a delayed answer on the line).
+  void Stall(int ms) {
+    stalled_ = true;
+    QTimer::singleShot(ms, &read_, [this] {
+      stalled_ = false;
+      Flush();
+    });
+  }
   qsizetype Pending() const { return pending_.size(); }
 
  private:
@@ -46,6 +54,9 @@ class TFdEnd {
     }
   }
   void Flush() {
+    if (stalled_) {
+      return;
+    }
     while (!pending_.isEmpty()) {
       const ssize_t n = ::write(fd_, pending_.constData(), static_cast<size_t>(pending_.size()));
       if (n > 0) {
@@ -67,6 +78,7 @@ class TFdEnd {
   QSocketNotifier read_;
   QSocketNotifier write_;
   QByteArray pending_;
+  bool stalled_ = false;
 };
 
 // A sender or receiver on a descriptor, with the monotonic clock passed in on every call.
