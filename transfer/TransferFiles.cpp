@@ -10,7 +10,8 @@ TFileSendSource::TFileSendSource(QStringList paths) : paths_(std::move(paths)) {
 bool TFileSendSource::Open(int index, TFileInfo* info, QString* error) {
   file_.close();
   file_.setFileName(paths_.value(index));
-  if (!file_.open(QIODevice::ReadOnly)) {
+  // Unbuffered: each block is read when it is sent, so a file that changes meanwhile is noticed.
+  if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     *error = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
     return false;
   }
@@ -86,7 +87,8 @@ bool TFolderReceiveSink::Write(QByteArrayView data, QString* error) {
     *error = QStringLiteral("no file is open");
     return false;
   }
-  if (part_->write(data.constData(), data.size()) != data.size()) {
+  // Flushed block by block, so that a full disk stops the transfer at once rather than at its end.
+  if (part_->write(data.constData(), data.size()) != data.size() || !part_->flush()) {
     *error = QStringLiteral("%1: %2").arg(QDir(folder_).filePath(name_), part_->errorString());
     return false;
   }
@@ -105,12 +107,6 @@ bool TFolderReceiveSink::Finish(QString* error) {
     return false;
   }
   part_->close();
-  if (mtime_ > 0) {
-    QFile stamp(part_->fileName());
-    if (stamp.open(QIODevice::ReadWrite)) {
-      stamp.setFileTime(QDateTime::fromSecsSinceEpoch(mtime_), QFileDevice::FileModificationTime);
-    }
-  }
   // QFile::rename never replaces an existing file: the next number is tried instead.
   for (int n = 0; n < 10000; ++n) {
     const QString target = QDir(folder_).filePath(NumberedName(name_, n));
@@ -118,6 +114,13 @@ bool TFolderReceiveSink::Finish(QString* error) {
       continue;
     }
     if (part_->rename(target)) {
+      if (mtime_ > 0) {
+        // The sender's time, as the header carried it (after the rename, which may copy the data).
+        QFile stamp(target);
+        if (stamp.open(QIODevice::ReadWrite)) {
+          stamp.setFileTime(QDateTime::fromSecsSinceEpoch(mtime_), QFileDevice::FileModificationTime);
+        }
+      }
       saved_.append(target);
       part_.reset();
       return true;
