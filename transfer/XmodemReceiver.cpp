@@ -226,6 +226,7 @@ void TXmodemReceiver::OnEot(TMs now) {
       // The last file's EOT again: the sender missed our ACK.
       Reply(xm::Ack);
     }
+    deadline_ = now + t_.startInterval;
     return;
   }
   if (!eotSeen_ && !status_.streaming) {

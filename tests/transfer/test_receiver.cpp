@@ -222,6 +222,14 @@ TEST(Receiver, YmodemHeaderSizeCutsThePadding) {
   EXPECT_EQ(r.receiver.Status().filesDone, 1);
 }
 
+TEST(Receiver, StrayEotBeforeAHeaderKeepsTheStartBytesGoing) {
+  TReceive r(TProtocol::Ymodem);
+  EXPECT_EQ(r.Feed("\x04", 10), "");
+  EXPECT_EQ(r.At(210), "");
+  EXPECT_GT(r.receiver.Deadline(), 210) << "a deadline in the past would make the caller spin";
+  EXPECT_EQ(r.At(3210), "C");
+}
+
 TEST(Receiver, YmodemSenderEndsEarly) {
   TReceive r(TProtocol::Ymodem);
   r.Feed(EncodeBlock(0, EncodeYmodemHeader({QStringLiteral("big"), 5000, 0, 0}), 128, true, '\0'), 10);
