@@ -251,4 +251,44 @@ TEST(Lrzsz, DeadlineKillsTheChildByItsId) {
   EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "the child is gone";
 }
 
+TEST(Lrzsz, FailureCarriesLrzszsLastWord) {
+  REQUIRE_LRZSZ();
+  QTemporaryDir dir;
+  TLrzszProcess process;
+  bool finished = false;
+  bool ok = true;
+  QString message;
+  QObject::connect(&process, &TLrzszProcess::Finished, [&](bool o, const QString& m) {
+    finished = true;
+    ok = o;
+    message = m;
+  });
+  ASSERT_TRUE(process.Start(
+      LrzszSendCommand(TProtocol::Ymodem, true, {dir.filePath(QStringLiteral("absent"))}), dir.path(), 20s));
+  ASSERT_TRUE(RunUntil([&] { return finished; }, 30000));
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(message.startsWith(QStringLiteral("sz failed (exit status "))) << message.toStdString();
+  EXPECT_TRUE(message.endsWith(QStringLiteral("Check the other side, then try again.")))
+      << message.toStdString();
+}
+
+TEST(Lrzsz, CancelStopsTheChild) {
+  REQUIRE_LRZSZ();
+  QTemporaryDir dir;
+  TLrzszProcess process;
+  bool finished = false;
+  QString message;
+  QObject::connect(&process, &TLrzszProcess::Finished, [&](bool, const QString& m) {
+    finished = true;
+    message = m;
+  });
+  ASSERT_TRUE(process.Start(LrzszReceiveCommand(TProtocol::Ymodem, true, {}), dir.path(), 60s));
+  ASSERT_TRUE(RunUntil([&] { return process.Pid() > 0; }, 5000));
+  const qint64 pid = process.Pid();
+  process.Cancel();
+  ASSERT_TRUE(RunUntil([&] { return finished; }, 5000));
+  EXPECT_EQ(message, QStringLiteral("The transfer was cancelled here."));
+  EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
+}
+
 }  // namespace
