@@ -37,9 +37,11 @@ quint16 FreePort(bool udp) {
   return port;
 }
 
-bool Listening(quint16 port) {
-  // /proc/net/tcp: "sl local_address rem_address st ...", addresses in hex, state 0A is LISTEN.
-  QFile file(QStringLiteral("/proc/net/tcp"));
+namespace {
+
+// /proc/net/tcp and udp: "sl local_address rem_address st ...", addresses in hex.
+bool SocketInState(const char* table, quint16 port, const QByteArray& state) {
+  QFile file(QString::fromLatin1(table));
   if (!file.open(QIODevice::ReadOnly)) {
     return false;
   }
@@ -47,15 +49,24 @@ bool Listening(quint16 port) {
       QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
   for (const QByteArray& line : file.readAll().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
-    if (fields.size() > 3 && fields[1] == local && fields[3] == "0A") {
+    if (fields.size() > 3 && fields[1] == local && fields[3] == state) {
       return true;
     }
   }
   return false;
 }
 
+}  // namespace
+
+bool Listening(quint16 port) {
+  return SocketInState("/proc/net/tcp", port, "0A");
+}
+
+bool UdpBound(quint16 port) {
+  return SocketInState("/proc/net/udp", port, "07");
+}
+
 TPeerProcess::TPeerProcess(const QString& program, const QStringList& arguments) {
-  process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.start(program, arguments);
   started_ = process_.waitForStarted(5000);
 }
@@ -68,8 +79,13 @@ TPeerProcess::~TPeerProcess() {
 }
 
 QByteArray TPeerProcess::Output() {
-  output_ += process_.readAll();
+  output_ += process_.readAllStandardOutput();
   return output_;
+}
+
+QByteArray TPeerProcess::Errors() {
+  errors_ += process_.readAllStandardError();
+  return errors_;
 }
 
 void TPeerProcess::Write(const QByteArray& bytes) {
@@ -134,7 +150,7 @@ void TSer2net::Stop() {
 }
 
 QString TSer2net::Log() {
-  return process_ ? QString::fromLocal8Bit(process_->Output()) : QString();
+  return process_ ? QString::fromLocal8Bit(process_->Output() + process_->Errors()) : QString();
 }
 
 TFullListener::TFullListener() {

@@ -13,8 +13,9 @@
 
 // A port on 127.0.0.1 that nothing listens on or is bound to right now.
 quint16 FreePort(bool udp = false);
-// True while something listens on 127.0.0.1:port (TCP).
+// True while something listens on 127.0.0.1:port (TCP), or is bound to it (UDP).
 bool Listening(quint16 port);
+bool UdpBound(quint16 port);
 
 // A program started by the test; killed when its owner goes.
 class TPeerProcess {
@@ -26,8 +27,9 @@ class TPeerProcess {
 
   bool Started() const { return started_; }
   QProcess& Process() { return process_; }
-  // What it wrote to its standard output so far.
+  // What it wrote to its standard output, and to its standard error, so far.
   QByteArray Output();
+  QByteArray Errors();
   void Write(const QByteArray& bytes);
   void CloseInput();
   // Ends it with SIGTERM and waits for its end.
@@ -36,6 +38,7 @@ class TPeerProcess {
  private:
   QProcess process_;
   QByteArray output_;
+  QByteArray errors_;
   bool started_ = false;
 };
 
