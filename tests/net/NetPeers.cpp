@@ -109,7 +109,7 @@ void TPeerProcess::Stop() {
 
 TSer2net::TSer2net(std::vector<TConnection> connections) : connections_(std::move(connections)) {}
 
-bool TSer2net::Start() {
+bool TSer2net::Start(bool samePorts) {
   const QString path = dir_.filePath(QStringLiteral("ser2net.yaml"));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
@@ -119,7 +119,9 @@ bool TSer2net::Start() {
   yaml << "%YAML 1.1\n---\n";
   for (std::size_t i = 0; i < connections_.size(); ++i) {
     TConnection& c = connections_[i];
-    c.Port = FreePort();
+    if (!samePorts || c.Port == 0) {
+      c.Port = FreePort();
+    }
     yaml << "connection: &con" << i << "\n"
          << "  accepter: " << c.Accepter << ",127.0.0.1," << c.Port << "\n"
          << "  connector: serialdev," << c.Device << "," << c.Line << ",local\n";
@@ -127,6 +129,7 @@ bool TSer2net::Start() {
   yaml.flush();
   file.close();
   // -n: in the foreground; -u: no UUCP lock files for the pseudo-terminals.
+  process_.reset();
   process_ = std::make_unique<TPeerProcess>(
       QStringLiteral("ser2net"),
       QStringList{"-n", "-u", "-c", path, "-P", dir_.filePath(QStringLiteral("ser2net.pid"))});

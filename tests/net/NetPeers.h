@@ -52,8 +52,9 @@ class TSer2net {
     quint16 Port = 0;  // chosen here
   };
   explicit TSer2net(std::vector<TConnection> connections);
-  // Starts it and waits until every accepter listens; false when it did not come up.
-  bool Start();
+  // Starts it and waits until every accepter listens; false when it did not come up. Each start chooses
+  // new ports unless samePorts (starting again where it was).
+  bool Start(bool samePorts = false);
   void Stop();
   const TConnection& Connection(std::size_t i) const { return connections_[i]; }
   QString Log();
