@@ -17,6 +17,10 @@ quint16 FreePort(bool udp = false);
 bool Listening(quint16 port);
 bool UdpBound(quint16 port);
 
+// The output speed of a terminal in bits per second, however it was set (0 on failure). On Linux a
+// pseudo-terminal's master reaches its slave's settings.
+unsigned PtyOutputSpeed(int fd);
+
 // A program started by the test; killed when its owner goes.
 class TPeerProcess {
  public:
