@@ -1,6 +1,7 @@
-// libFuzzer target: the Telnet decoder, fed a server's stream in arbitrary pieces and decoding in place,
-// must give what one whole reading gives; the data it finds must come back unchanged through the encoder
-// and the decoder; the RFC 2217 client takes every event it finds without failing.
+// libFuzzer target: the Telnet decoder, fed a stream in arbitrary pieces and decoding in place, must give
+// what one whole reading gives; the data it finds must come back unchanged through the encoder and the
+// decoder; the RFC 2217 client (as if from a server) and server (as if from a client) take every event it
+// finds, and answer only with whole Telnet sequences.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "net/ComPortClient.h"
+#include "net/ComPortServer.h"
 #include "net/Telnet.h"
 
 namespace {
@@ -73,8 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const telnet::TTelnetEvent& event : whole.Events) {
     client.Take(event, reply);
   }
+  TComPortServer server{TComPortLine{}};
+  std::string answer = server.Start();
+  std::vector<TComPortRequest> requests;
+  server.Take({telnet::TTelnetEvent::TKind::Negotiation, telnet::Will, telnet::OptComPort, {}}, answer,
+              requests);
+  for (const telnet::TTelnetEvent& event : whole.Events) {
+    server.Take(event, answer, requests);
+  }
+  answer += server.ModemState(static_cast<std::uint32_t>(size * 16));
   // Every answer is a whole Telnet sequence: it decodes to no data.
-  if (!Decode(reply, {}).Data.empty()) {
+  if (!Decode(reply, {}).Data.empty() || !Decode(answer, {}).Data.empty()) {
     std::abort();
   }
   return 0;
