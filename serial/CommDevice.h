@@ -28,6 +28,8 @@ struct TIoResult {
   TCommStatus Status = TCommStatus::Ok;
   std::size_t Count = 0;
   int Error = 0;  // the platform's code, for diagnosis only
+  // The bytes read end a message of the device's own (a datagram): the reader ends its block there.
+  bool EndsBlock = false;
 };
 
 struct TDeviceWait {
@@ -73,6 +75,10 @@ class TCommDevice {
   virtual TIoResult ModemStatus(std::uint32_t& lines) = 0;
   // Holds the transmit line in the break state until cleared.
   virtual TIoResult SetBreak(bool on) = 0;
+
+  // False where the device takes line settings without effect (a raw TCP or UDP port across the
+  // network), so that the window can say they do not apply.
+  virtual bool AppliesLineSettings() const { return true; }
 };
 
 enum class TOpenError { None, CannotOpen, NotACommDevice, SetupFailed };
@@ -83,8 +89,11 @@ struct TOpenResult {
   int SystemError = 0;  // the platform's code when the device could not be opened
 };
 
-// Opens the named device exclusively. The name is UTF-8, as the user gave it: a path on POSIX systems; on
-// Windows a bare name such as COM10 is looked up in the device namespace.
+// Opens the named port: a network port for a name such as tcp://host:port (net/NetAddress.h), else the
+// system's serial device. The name is UTF-8, as the user gave it.
 TOpenResult OpenCommDevice(const std::string& name);
+// Opens the named device exclusively: a path on POSIX systems; on Windows a bare name such as COM10 is
+// looked up in the device namespace. One implementation per platform.
+TOpenResult OpenSerialDevice(const std::string& name);
 
 using TCommDeviceFactory = std::function<TOpenResult(const std::string& name)>;

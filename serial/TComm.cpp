@@ -196,6 +196,10 @@ int TComm::HangupError() const {
   return NotifyWindow->LastHangupError();
 }
 
+bool TComm::AppliesLineSettings() const {
+  return !PortHandle || PortHandle->AppliesLineSettings();
+}
+
 bool TComm::SendBytes(const char* bytes, std::uint16_t count) {
   if (!WriteThread || count == 0) {
     return false;

@@ -129,6 +129,9 @@ class TComm : public QObject {
   bool IsReading() const;
   // The platform's code for the failure behind the last hang-up request raised (0: none known).
   int HangupError() const;
+  // False while the open port takes line settings without effect (a raw TCP or UDP port across the
+  // network), so that the window can say they do not apply; true while closed.
+  bool AppliesLineSettings() const;
 
  private:
   void ApplyLineSettings();

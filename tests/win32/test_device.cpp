@@ -63,7 +63,7 @@ TEST(Open, EachKindOfNameGivesItsOutcome) {
       {utf8, TOpenError::NotACommDevice},
   };
   for (const auto& c : cases) {
-    const TOpenResult opened = OpenCommDevice(c.Name);
+    const TOpenResult opened = OpenSerialDevice(c.Name);
     EXPECT_EQ(opened.Error, c.Error) << c.Name;
     EXPECT_EQ(opened.Device != nullptr, c.Error == TOpenError::None) << c.Name;
   }
@@ -78,9 +78,9 @@ TEST(Open, SecondOpeningIsRefused) {
   if (RunningUnderWine()) {
     GTEST_SKIP() << "Wine opens a port a second time although it is opened without sharing; Windows refuses";
   }
-  const TOpenResult first = OpenCommDevice(ports->Data);
+  const TOpenResult first = OpenSerialDevice(ports->Data);
   ASSERT_NE(first.Device, nullptr);
-  EXPECT_EQ(OpenCommDevice(ports->Data).Error, TOpenError::CannotOpen);
+  EXPECT_EQ(OpenSerialDevice(ports->Data).Error, TOpenError::CannotOpen);
 }
 
 TEST(SystemPorts, TheMappedPortIsListed) {
