@@ -168,7 +168,7 @@ qsizetype DoubleByteWholeLength(QByteArrayView bytes, bool fourByte) {
 // How the system's encoding cuts characters, probed once: UTF-8 on Linux; on Windows the ANSI code page,
 // which on a Chinese system is GBK (code page 936) and on a Taiwanese one Big5 (950).
 TSystemCut SystemCut() {
-  static const TSystemCut cut = SystemCutOf([](QByteArrayView bytes) {
+  static const TSystemCut cut = SystemCutOf([](QByteArrayView bytes) -> QString {
     return QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless).decode(bytes);
   });
   return cut;

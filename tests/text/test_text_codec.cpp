@@ -197,7 +197,7 @@ namespace {
 // as a double-byte code page, a Western one never.
 TEST(TextCodec, SystemCutFollowsTheCodePage) {
   const auto reader = [](const char* name) {
-    return [name](QByteArrayView bytes) { return QStringDecoder(name).decode(bytes); };
+    return [name](QByteArrayView bytes) -> QString { return QStringDecoder(name).decode(bytes); };
   };
   EXPECT_EQ(SystemCutOf(reader("UTF-8")), TSystemCut::Utf8);
   EXPECT_EQ(SystemCutOf(reader("GBK")), TSystemCut::DoubleByte);
