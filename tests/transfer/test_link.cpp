@@ -80,6 +80,11 @@ struct TCleanCase {
   qsizetype size;
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const TCleanCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CleanTransfer : public testing::TestWithParam<TCleanCase> {};
 
 TEST_P(CleanTransfer, ArrivesByteExact) {
@@ -167,6 +172,11 @@ struct TFaultCase {
   std::vector<TFault> faults;
   bool retried = true;  // whether the fault costs a block sent again
 };
+
+// Test names show the case's name rather than its bytes.
+void PrintTo(const TFaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FaultyLine : public testing::TestWithParam<TFaultCase> {};
 

@@ -71,6 +71,11 @@ struct TFaultCase {
   std::vector<TLineFault> faults;
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const TFaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LrzszFaultyLine : public testing::TestWithParam<TFaultCase> {};
 
 TEST_P(LrzszFaultyLine, CompletesOrExplainsNeverHangs) {

@@ -83,6 +83,11 @@ struct TXCase {
   bool crc;  // rx asks with 'C' (-c) or NAK
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const TXCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class OursToRx : public testing::TestWithParam<TXCase> {};
 
 TEST_P(OursToRx, MegabyteArrivesByteExact) {

@@ -85,6 +85,11 @@ struct TAnswerCase {
   int retries;
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const TAnswerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ReceiverAnswers : public testing::TestWithParam<TAnswerCase> {};
 
 TEST_P(ReceiverAnswers, ToWhatArrives) {

@@ -39,6 +39,11 @@ struct TStartCase {
   quint8 number;
 };
 
+// Test names show the case's name rather than its bytes.
+void PrintTo(const TStartCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SenderStart : public testing::TestWithParam<TStartCase> {};
 
 // The sender follows whichever start byte the receiver sends.
