@@ -43,6 +43,7 @@ std::string TComPortClient::Start() {
   }
   for (const std::uint8_t option : {OptBinary, OptSga}) {
     out += Negotiation(Do, option);
+    askedDo_[option] = true;
   }
   return out;
 }
@@ -90,7 +91,10 @@ void TComPortClient::Take(const TTelnetEvent& event, std::string& reply) {
         reply += Negotiation(Dont, option);
       } else if (!him_[option]) {
         him_[option] = true;
-        reply += Negotiation(Do, option);
+        if (!askedDo_[option]) {
+          reply += Negotiation(Do, option);
+        }
+        askedDo_[option] = false;
         // A server that offers the option the other way round speaks it all the same.
         if (option == OptComPort && !agreed_) {
           Agree(reply);
@@ -99,9 +103,9 @@ void TComPortClient::Take(const TTelnetEvent& event, std::string& reply) {
       break;
     case Wont:
       if (him_[option]) {
-        him_[option] = false;
         reply += Negotiation(Dont, option);
       }
+      him_[option] = askedDo_[option] = false;
       break;
     default:
       break;

@@ -137,16 +137,17 @@ TEST(ComPortClient, NegotiationAnswersOnlyChangesOfState) {
     std::string reply;
   };
   const TStep steps[] = {
-      {Negotiate(Do, OptBinary), ""},                            // answers our WILL
-      {Negotiate(Will, OptBinary), Negotiation(Do, OptBinary)},  // the server's own offer
-      {Negotiate(Will, OptBinary), ""},
+      {Negotiate(Do, OptBinary), ""},                          // answers our WILL
+      {Negotiate(Will, OptBinary), ""},                        // answers our DO
+      {Negotiate(Will, OptBinary), ""},                        // no change
       {Negotiate(Will, OptEcho), Negotiation(Dont, OptEcho)},  // our bytes must not come back as received
       {Negotiate(Do, 24), Negotiation(Wont, 24)},              // terminal type: not offered
       {Negotiate(Wont, OptEcho), ""},
       {Negotiate(Dont, OptBinary), Negotiation(Wont, OptBinary)},
       {Negotiate(Dont, OptBinary), ""},
       {Negotiate(Wont, OptBinary), Negotiation(Dont, OptBinary)},
-      {Negotiate(Do, OptBinary), Negotiation(Will, OptBinary)},
+      {Negotiate(Do, OptBinary), Negotiation(Will, OptBinary)},  // the server's own request
+      {Negotiate(Will, OptBinary), Negotiation(Do, OptBinary)},
   };
   TComPortClient client;
   client.Start();
