@@ -234,6 +234,45 @@ TEST_F(XonXoffOnPty, AShortSendHeldByXoffShowsTheHoldWithItsReason) {
   EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Item->isVisible(); }));
 }
 
+// "Linux serial drivers have no DSR/DTR handshake, so that choice is greyed out on Linux": in the menu and
+// the status item's menu alike, with the reason; a DSR/DTR remembered elsewhere comes back as XON/XOFF.
+TEST_F(LineOnPty, DsrDtrIsGreyedOutOnLinuxWithItsReason) {
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("MenuFlow"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(window->MenuSettings->actions().contains(menu->menuAction()));
+  const struct {
+    const char* text;
+    bool enabled;
+  } cases[] = {{"无(&N)", true}, {"XON/XOFF(&X)", true}, {"RTS/CTS(&R)", true}, {"DSR/DTR(&D)", false}};
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    QAction* action = actions[static_cast<qsizetype>(i)];
+    EXPECT_EQ(action->text(), QString::fromUtf8(cases[i].text));
+    EXPECT_EQ(action->isEnabled(), cases[i].enabled) << cases[i].text;
+  }
+  QAction* dsrDtr = actions.back();
+  EXPECT_TRUE(dsrDtr->toolTip().contains(QStringLiteral("Linux")) &&
+              dsrDtr->toolTip().contains(QStringLiteral("DSR/DTR")))
+      << dsrDtr->toolTip().toStdString();
+  // Neither the menu nor the status item can choose it, closed or open.
+  for (const bool open : {false, true}) {
+    if (open) {
+      Open(pty);
+    }
+    window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::RtsCts)]->trigger();
+    dsrDtr->trigger();
+    EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: RTS/CTS"));
+    window->FlowControl->Choose(TFlowChoice::DsrDtr);
+    EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: XON/XOFF"));
+  }
+  // A settings file that says DSR/DTR (copied from another system) opens as XON/XOFF.
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tavrel"), QStringLiteral("tavrel"))
+      .setValue(QStringLiteral("line/flowControl"), QStringLiteral("dsrdtr"));
+  const TFrmMain next;
+  EXPECT_EQ(next.FlowControl->Item->text(), QStringLiteral("流控: XON/XOFF"));
+}
+
 TEST_F(LineOnPty, ChoicesSurviveARestartAndTheBodyStartsAsDesigned) {
   window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::RtsCts)]->trigger();
   window->ModemLines->ActionDtrAtOpen->trigger();
