@@ -320,7 +320,9 @@ TEST_F(HeldOutput, RefusedSendsCountAndEchoNothingAndEverythingAcceptedArrives) 
   EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("对方没有读取数据")))
       << window->SendHold->Item->toolTip().toStdString();
   EXPECT_EQ(window->TxCount, accepted.size());
-  EXPECT_LE(accepted.size(), 9 << 20) << "bounded";
+  // The README's figure: 8 MiB wait, give or take a send and what the writer and the terminal hold.
+  EXPECT_GE(accepted.size(), (8 << 20) - text.size());
+  EXPECT_LE(accepted.size(), (8 << 20) + 4 * 65535) << "bounded";
 
   // Refused while held: not counted, not echoed.
   window->CheckBox1->setChecked(false);
@@ -496,7 +498,8 @@ TEST_F(LineOnFake, BreakHoldsTheLineFor250Milliseconds) {
   const auto& breaks = devices.Script.Breaks;
   EXPECT_TRUE(breaks[0].On);
   EXPECT_FALSE(breaks[1].On);
-  EXPECT_GE(breaks[1].At - breaks[0].At, kBreakLength);
+  // The README's figure.
+  EXPECT_GE(breaks[1].At - breaks[0].At, std::chrono::milliseconds(250));
   EXPECT_TRUE(window->LineBreak->Action->isEnabled());
   // Data flows after it.
   Receive(pty, "after");
