@@ -133,8 +133,10 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean, cons
 }
 
 void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean) {
-  // Kept text is bounded either way: by the rows automatic clearing allows, or by the area's cap.
-  const double capMb = static_cast<double>(window.ReceiveCap->Bytes()) / kMb;
+  // Kept text is bounded either way: by the rows automatic clearing allows, or by the area's cap, whose
+  // figure is the README's (256 MB), not the window's own setting.
+  constexpr double capMb = 256;
+  const double setMb = static_cast<double>(window.ReceiveCap->Bytes()) / kMb;
   const TFloodFigures f = Flood(window, megabytes * 1024 * 1024, QStringLiteral("text"), false, autoClean);
   const QByteArray name = "soak, text display, auto-clean " + QByteArray(autoClean ? "on" : "off") + ", " +
                           QByteArray::number(megabytes) + " MB";
@@ -150,8 +152,9 @@ void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean) {
   PrintRow(name, "resident at the end above idle", Figure("%+.1f MB", f.endMb - f.idleMb), target.constData(),
            f.endMb - f.idleMb <= allowed);
   if (!autoClean) {
-    PrintRow(name, "area kept / cap",
-             Figure("%.1f MB / %.0f MB", static_cast<double>(window.Memo1->Store().Bytes()) / kMb, capMb));
+    const double keptMb = static_cast<double>(window.Memo1->Store().Bytes()) / kMb;
+    PrintRow(name, "area kept / cap", Figure("%.1f MB / %.0f MB", keptMb, setMb), "<= 256 MB",
+             keptMb <= capMb && setMb == capMb);
     PrintRow(name, "oldest paragraphs dropped", QByteArray::number(window.Memo1->DroppedSinceClear()));
   }
   PrintRow(name, "longest UI stall",

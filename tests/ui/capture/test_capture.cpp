@@ -2,6 +2,8 @@
 // refuses, and a program killed during a flood.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -12,6 +14,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Capture.h"
 #include "CaptureControl.h"
@@ -19,6 +24,7 @@
 #include "LogStamp.h"
 #include "Preferences.h"
 #include "StatusItem.h"
+#include "TComm.h"
 #include "TerminalFixture.h"
 
 namespace {
@@ -256,6 +262,170 @@ TEST_F(CaptureWindow, AFolderThatCannotBeMadeStopsWithOneLine) {
   EXPECT_TRUE(LastLine().startsWith(Stamp() + " 记录】 记录已停止：")) << LastLine().toStdString();
 }
 
+// The capturing program of the tests below, run as a child process: the real window capturing what
+// arrives on `pty` in `form`. With `arrivals` it prints, for every block the window is handed, when that
+// happened (CLOCK_REALTIME, ns) and its size.
+class TCaptureChild {
+ public:
+  TCaptureChild(const TPty& pty, const QString& folder, TCaptureForm form, bool arrivals) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVREL_CAPTURE_CHILD"), pty.SlavePath());
+    env.insert(QStringLiteral("TAVREL_CAPTURE_FOLDER"), folder);
+    env.insert(QStringLiteral("TAVREL_CAPTURE_FORM"), QString::number(static_cast<int>(form)));
+    env.insert(QStringLiteral("TAVREL_CAPTURE_ARRIVALS"),
+               arrivals ? QStringLiteral("1") : QStringLiteral("0"));
+    process.setProcessEnvironment(env);
+    process.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=CaptureChild.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
+  }
+  ~TCaptureChild() {
+    if (process.state() != QProcess::NotRunning) {
+      Kill();
+    }
+  }
+
+  bool Capturing() {
+    return process.waitForStarted(30000) && WaitFor([&] { return Output().contains("capturing"); }, 60000);
+  }
+  void Kill() {
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+    process.waitForFinished(30000);
+  }
+
+  // Everything printed so far.
+  const QByteArray& Output() {
+    output_ += process.readAllStandardOutput();
+    return output_;
+  }
+
+  struct TArrival {
+    std::int64_t atNs;
+    qint64 total;  // bytes handed to the window up to and including this block
+    qint64 size;
+  };
+  std::vector<TArrival> Arrivals() {
+    std::vector<TArrival> arrivals;
+    qint64 total = 0;
+    for (const QByteArray& line : Output().split('\n')) {
+      const QList<QByteArray> words = line.split(' ');
+      if (words.size() == 3 && words[0] == "arrived") {
+        total += words[2].toLongLong();
+        arrivals.push_back({words[1].toLongLong(), total, words[2].toLongLong()});
+      }
+    }
+    return arrivals;
+  }
+  // Waits until the window has been handed `total` bytes; its last arrival then.
+  std::optional<TArrival> WaitArrived(qint64 total) {
+    std::optional<TArrival> last;
+    WaitFor(
+        [&] {
+          const std::vector<TArrival> arrivals = Arrivals();
+          if (!arrivals.empty() && arrivals.back().total >= total) {
+            last = arrivals.back();
+          }
+          return last.has_value();
+        },
+        10000);
+    return last;
+  }
+
+  QProcess process;
+
+ private:
+  QByteArray output_;
+};
+
+// The received bytes a capture file holds: the file itself (raw), or the payloads of its stamped lines
+// (text), where the last line may be cut.
+QByteArray CapturedPayloads(const QByteArray& file, TCaptureForm form) {
+  if (form == TCaptureForm::Raw) {
+    return file;
+  }
+  const QByteArray tag = QStringLiteral(" 收到】 ").toUtf8();
+  const QByteArray open = QStringLiteral("【").toUtf8();
+  QByteArray payloads;
+  const QList<QByteArray> lines = file.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QByteArray& line = lines[i];
+    const bool last = i == lines.size() - 1;
+    EXPECT_TRUE(line.startsWith(open) || (last && open.startsWith(line))) << i;
+    EXPECT_TRUE(last || line.endsWith('\r')) << i;
+    const qsizetype at = line.indexOf(tag);
+    EXPECT_TRUE(at > 0 || last) << i;
+    if (at > 0) {
+      payloads += line.mid(at + tag.size()).chopped(last ? 0 : 1);
+    }
+  }
+  return payloads;
+}
+
+std::int64_t ModifiedNs(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    return 0;
+  }
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+std::int64_t NowNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// "A killed program loses at most the block being written": blocks at a serial line's pace, each in the
+// file within 50 ms of reaching the window (from the file's modification time, which the writing sets, so
+// that a test thread kept off the cores by a loaded machine does not count), then the program killed 50 ms
+// after the last block reached it. The file is everything sent but at most that last block.
+TEST(CaptureKilled, EachBlockIsInTheFileWithin50MsAndAKillLosesAtMostTheLast) {
+  constexpr std::int64_t kWrittenWithinNs = 50'000'000;
+  for (const TCaptureForm form : {TCaptureForm::Raw, TCaptureForm::TextLines}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    TPty pty;
+    QTemporaryDir temp;
+    TCaptureChild child(pty, temp.path() + u'/', form, true);
+    ASSERT_TRUE(child.Capturing()) << child.process.readAllStandardError().toStdString();
+    const QStringList files = Files(temp.path() + u'/');
+    ASSERT_EQ(files.size(), 1);
+
+    const QByteArray stream = Stream(64 << 10);
+    qsizetype sent = 0;
+    std::optional<TCaptureChild::TArrival> last;
+    std::vector<std::int64_t> latenciesMs;
+    for (int block = 0; block < 24; ++block) {
+      const qsizetype size = 1 + (block * 397) % 2000;
+      ASSERT_TRUE(pty.Write(stream.mid(sent, size)));
+      sent += size;
+      last = child.WaitArrived(sent);
+      ASSERT_TRUE(last) << "block " << block << " never reached the window";
+      if (block >= 16) {
+        continue;  // the last blocks: only their arrival is awaited before the kill
+      }
+      ASSERT_TRUE(WaitFor([&] { return CapturedPayloads(ReadAll(files[0]), form).size() >= sent; }))
+          << "block " << block << " not in the file";
+      const std::int64_t latency = ModifiedNs(files[0]) - last->atNs;
+      latenciesMs.push_back(latency / 1000000);
+      EXPECT_LE(latency, kWrittenWithinNs) << "block " << block << " of " << size << " bytes";
+    }
+    // Killed 50 ms after the last block reached the window: the program dies with it in hand.
+    ASSERT_TRUE(WaitFor([&] { return NowNs() >= last->atNs + kWrittenWithinNs; }));
+    child.Kill();
+
+    const QByteArray payloads = CapturedPayloads(ReadAll(files[0]), form);
+    const QByteArray expected = stream.left(sent);
+    EXPECT_TRUE(expected.startsWith(payloads)) << payloads.size() << " of " << sent;
+    EXPECT_GE(payloads.size(), sent - last->size)
+        << "lost " << sent - payloads.size() << " bytes, the last block has " << last->size;
+    std::string shown;
+    for (const std::int64_t ms : latenciesMs) {
+      shown += std::to_string(ms) + ' ';
+    }
+    std::printf("block to file, ms: %s\n", shown.c_str());
+  }
+}
+
 // The program killed outright during a flood leaves a file that is an exact prefix of what arrived: of
 // the bytes (raw), or of the lines (text), the last one possibly cut.
 TEST(CaptureKilled, LeavesAnExactPrefixOfTheStream) {
@@ -263,17 +433,8 @@ TEST(CaptureKilled, LeavesAnExactPrefixOfTheStream) {
     SCOPED_TRACE(static_cast<int>(form));
     TPty pty;
     QTemporaryDir temp;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVREL_CAPTURE_CHILD"), pty.SlavePath());
-    env.insert(QStringLiteral("TAVREL_CAPTURE_FOLDER"), temp.path() + u'/');
-    env.insert(QStringLiteral("TAVREL_CAPTURE_FORM"), QString::number(static_cast<int>(form)));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CaptureChild.*"),
-                                                          QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    ASSERT_TRUE(WaitFor([&] { return child.readAllStandardOutput().contains("capturing"); }, 60000))
-        << child.readAllStandardError().toStdString();
+    TCaptureChild child(pty, temp.path() + u'/', form, false);
+    ASSERT_TRUE(child.Capturing()) << child.process.readAllStandardError().toStdString();
     const QStringList files = Files(temp.path() + u'/');
     ASSERT_EQ(files.size(), 1);
 
@@ -283,29 +444,10 @@ TEST(CaptureKilled, LeavesAnExactPrefixOfTheStream) {
       ASSERT_TRUE(pty.Write(stream.mid(sent, 4096)));
       sent += 4096;
     }
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(30000));
+    child.Kill();
     const QByteArray file = ReadAll(files[0]);
     ASSERT_GT(file.size(), 0);
-    if (form == TCaptureForm::Raw) {
-      EXPECT_TRUE(stream.startsWith(file)) << file.size();
-      continue;
-    }
-    const QByteArray tag = QStringLiteral(" 收到】 ").toUtf8();
-    QByteArray payloads;
-    const QList<QByteArray> lines = file.split('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-      const QByteArray& line = lines[i];
-      const bool last = i == lines.size() - 1;
-      const QByteArray open = QStringLiteral("【").toUtf8();
-      EXPECT_TRUE(line.startsWith(open) || (last && open.startsWith(line))) << i;
-      EXPECT_TRUE(last || line.endsWith('\r')) << i;
-      const qsizetype at = line.indexOf(tag);
-      EXPECT_TRUE(at > 0 || last) << i;
-      if (at > 0) {
-        payloads += line.mid(at + tag.size()).chopped(last ? 0 : 1);
-      }
-    }
+    const QByteArray payloads = CapturedPayloads(file, form);
     EXPECT_GT(payloads.size(), 0);
     EXPECT_TRUE(stream.startsWith(payloads)) << payloads.size();
   }
@@ -323,6 +465,16 @@ TEST(CaptureChild, DISABLED_CapturesUntilKilled) {
   window.show();
   window.edPath->setText(qEnvironmentVariable("TAVREL_CAPTURE_FOLDER"));
   window.ComboBox1->setEditText(device);
+  if (qEnvironmentVariableIntValue("TAVREL_CAPTURE_ARRIVALS") == 1) {
+    const auto show = window.Comm1->OnReceiveData;
+    window.Comm1->OnReceiveData = [show](QObject* sender, const char* buffer, std::uint16_t length) {
+      timespec at{};
+      ::clock_gettime(CLOCK_REALTIME, &at);
+      show(sender, buffer, length);
+      std::printf("arrived %lld %u\n", static_cast<long long>(at.tv_sec) * 1000000000LL + at.tv_nsec, length);
+      std::fflush(stdout);
+    };
+  }
   window.btnSwitch->click();
   ASSERT_TRUE(window.PortOpen);
   window.Capture->Start();

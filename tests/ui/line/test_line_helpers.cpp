@@ -11,18 +11,22 @@
 namespace {
 
 TEST(FlowChoice, NamesAndKeysGoBothWays) {
+  // On Linux (where these tests run) DSR/DTR is not available, and its word reads back as XON/XOFF.
   const struct {
     TFlowChoice choice;
     const char* name;
     const char* key;
-  } cases[] = {{TFlowChoice::None, "无", "none"},
-               {TFlowChoice::XonXoff, "XON/XOFF", "xonxoff"},
-               {TFlowChoice::RtsCts, "RTS/CTS", "rtscts"},
-               {TFlowChoice::DsrDtr, "DSR/DTR", "dsrdtr"}};
+    bool available;
+    TFlowChoice fromKey;
+  } cases[] = {{TFlowChoice::None, "无", "none", true, TFlowChoice::None},
+               {TFlowChoice::XonXoff, "XON/XOFF", "xonxoff", true, TFlowChoice::XonXoff},
+               {TFlowChoice::RtsCts, "RTS/CTS", "rtscts", true, TFlowChoice::RtsCts},
+               {TFlowChoice::DsrDtr, "DSR/DTR", "dsrdtr", false, TFlowChoice::XonXoff}};
   for (const auto& c : cases) {
     EXPECT_EQ(FlowName(c.choice), QString::fromUtf8(c.name));
     EXPECT_EQ(FlowKey(c.choice), QString::fromLatin1(c.key));
-    EXPECT_EQ(FlowFromKey(FlowKey(c.choice)), FlowAvailable(c.choice) ? c.choice : TFlowChoice::XonXoff);
+    EXPECT_EQ(FlowAvailable(c.choice), c.available) << c.key;
+    EXPECT_EQ(FlowFromKey(QString::fromLatin1(c.key)), c.fromKey) << c.key;
   }
   // A hand-edited or unknown word falls back to the component's default.
   EXPECT_EQ(FlowFromKey(QStringLiteral("hardware")), TFlowChoice::XonXoff);

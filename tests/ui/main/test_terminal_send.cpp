@@ -108,6 +108,24 @@ TEST_F(TerminalSend, TimedSendingRepeatsUntilUnchecked) {
   EXPECT_EQ(window->TxCount, sent + 5);
 }
 
+// 发送周期 is the timer's period: each of a table of periods is timed at the far side, over five gaps. A
+// timer fires late on a busy machine but never much early, and a late tick does not move the next one.
+TEST_F(TerminalSend, TimedSendingKeepsTheChosenPeriod) {
+  for (const int period : {40, 150, 400}) {
+    window->Memo2->setPlainText(QStringLiteral("t"));
+    window->SpinEdit1->setValue(period);
+    window->cbAutoSend->setChecked(true);
+    const std::vector<qint64> at = ArrivalTimesWhileRunning(pty, 6);
+    window->cbAutoSend->setChecked(false);
+    ASSERT_EQ(at.size(), 6u) << period << " ms";
+    const double gap = MeanGapMs(at);
+    EXPECT_GE(gap, 0.8 * period) << period << " ms";
+    EXPECT_LE(gap, 2.0 * period) << period << " ms";
+    const QByteArray rest = ReadUpToMarker();
+    EXPECT_EQ(rest, QByteArray("t").repeated(rest.size())) << period << " ms";
+  }
+}
+
 TEST_F(TerminalSend, ThePortSwitchRearmsTheTimerWhichSendsNothingWhileClosed) {
   window->btnSwitch->click();
   window->Memo2->setPlainText(QStringLiteral("tick"));

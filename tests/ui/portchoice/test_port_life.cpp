@@ -192,9 +192,17 @@ TEST_F(PortLife, TheUsersOwnChoicesEndTheWait) {
     choose(other);
     TPty second;
     Plug(second);
-    // The list shows the link again, and the window stays closed through a retry.
+    // The list shows the link again, and the window stays closed: the retry timer, if it was still
+    // running, ticks once more and stops, so no attempt is left to come.
     ASSERT_TRUE(WaitFor([&] { return window->ComboBox1->findData(LinkPath()) >= 0; }));
-    QTest::qWait(1500);
+    EXPECT_FALSE(window->PortOpen);
+    int ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window->ReconnectTimer, &QTimer::timeout, [&] { ++ticks; });
+    EXPECT_TRUE(WaitFor([&] { return !window->ReconnectTimer->isActive(); }, 5000))
+        << "still retrying after " << ticks << " ticks";
+    EXPECT_LE(ticks, 1);
+    QObject::disconnect(counting);
     EXPECT_FALSE(window->PortOpen);
     window->ActionReconnect->setChecked(true);
   }

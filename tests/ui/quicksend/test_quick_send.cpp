@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -174,6 +175,26 @@ TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
   quick->btnSendAll->click();
   window->btnSwitch->click();
   EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
+}
+
+// 全部发送's delay is the time between two entries: each of a table of delays is timed at the far side.
+TEST_F(QuickSendWindow, AllInOrderKeepsTheChosenDelay) {
+  TQuickList list;
+  for (const char* text : {"1", "2", "3", "4", "5"}) {
+    list.entries.push_back(
+        {QString::fromLatin1(text), QString::fromLatin1(text), false, TLineEnding::None, TChecksum::None});
+  }
+  quick->SetList(list);
+  for (const int delay : {40, 150, 400}) {
+    quick->seDelay->setValue(delay);
+    quick->btnSendAll->click();
+    const std::vector<qint64> at = ArrivalTimesWhileRunning(pty, 5);
+    ASSERT_EQ(at.size(), 5u) << delay << " ms";
+    const double gap = MeanGapMs(at);
+    EXPECT_GE(gap, 0.8 * delay) << delay << " ms";
+    EXPECT_LE(gap, 2.0 * delay) << delay << " ms";
+    EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
+  }
 }
 
 TEST_F(QuickSendWindow, EditsAreKeptImportAndExport) {

@@ -83,6 +83,8 @@ TEST_F(ReceiveTools, AutomaticClearingEmptiesAtTheChosenRowsAndTheChoiceIsRememb
 // With automatic clearing off the oldest rows go past the bound, and the area says so once until it is
 // emptied; the rows left are whole lines and the view stays at the end.
 TEST_F(ReceiveTools, TheAreaStaysWithinItsBoundAndSaysSoOnce) {
+  // The README's figure, on a fresh window: 256 MB.
+  EXPECT_EQ(window->ReceiveCap->Bytes(), qint64{256} * 1024 * 1024);
   constexpr qint64 kCap = 64 * 1024;
   window->cbAutoClean->setChecked(false);
   window->ReceiveCap->SetBytes(kCap);
