@@ -46,11 +46,11 @@ void TFrmMain::BindBenchTools() {
 
 TFrmQuickSend* TFrmMain::QuickSend() {
   if (quickSend_ == nullptr) {
-    // Every entry goes the way btnSend's text does, and only while the port is open, as the timer's; a
-    // refused one stops a run of them.
+    // Every entry goes the way btnSend's text does (in the chosen encoding), and only while the port is
+    // open, as the timer's; a refused one stops a run of them.
     quickSend_ = new TFrmQuickSend(
         [this](const TQuickEntry& entry) {
-          return PortOpen && SendFormed(FormSend(entry.text, entry.hex, EntryOptions(entry)));
+          return PortOpen && SendFormed(FormSend(entry.text, entry.hex, EntryOptions(entry), *Codec));
         },
         this);
   }

@@ -157,6 +157,21 @@ TEST_F(QuickSendWindow, AnEntryGoesLikeTheSendButtonCountedAndEchoed) {
 }
 
 TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
+// Text turns into bytes in the window's encoding, and the checksum covers those bytes.
+TEST_F(QuickSendWindow, AnEntryGoesInTheChosenEncodingChecksumOverItsBytes) {
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_gb18030"))->trigger();
+  TQuickList list;
+  list.entries = {
+      {QStringLiteral("播放"), QStringLiteral("播放"), false, TLineEnding::None, TChecksum::Sum8}};
+  quick->SetList(list);
+  quick->Table->setCurrentCell(0, 0);
+  quick->btnSend->click();
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_system"))->trigger();
+  // 0xB2 + 0xA5 + 0xB7 + 0xC5 = 0x2D3
+  EXPECT_EQ(pty.Read(5).toHex(' '), QByteArray("b2 a5 b7 c5 d3"));
+  EXPECT_TRUE(LastLine().endsWith(QStringLiteral(" 发送】 播放[D3]"))) << LastLine().toStdString();
+}
+
   quick->btnSendAll->click();
   const QByteArray once =
       QByteArray("AT\r") + QByteArray::fromHex("010300000001840A") + "a\nb\n" + char(0xD7);
