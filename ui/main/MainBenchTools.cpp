@@ -61,7 +61,7 @@ QString TFrmMain::ReceiveMark(const QByteArray& block) const {
   return ChecksumMark(SendMenus->ReceiveCheck(), block);
 }
 
-void TFrmMain::CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown) {
+void TFrmMain::CaptureReceived(const QByteArray& block, const QString& mark) {
   Capture->SetEncoding(Codec->Encoding());
-  Capture->Received(block, mark, shown, cbRecHex->isChecked());
+  Capture->Received(block, mark);
 }
