@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 
 #include "Application.h"
 #include "CaptureControl.h"
+#include "ChoiceMenu.h"
 #include "FrameGapMenu.h"
 #include "ReceiveMemo.h"
 #include "SendForm.h"
@@ -30,6 +32,15 @@ void TFrmMain::BindBenchTools() {
           }));
   MenuSend->addSeparator();
   SendMenus = new TSendMenus(MenuSend);
+  // The send box's tip shows what a send puts on the line, in order.
+  const auto showOrder = [this] {
+    Memo2->setToolTip(SendOrderText(SendMenus->Options(), cbsendHex->isChecked()));
+  };
+  showOrder();
+  connect(SendMenus->Ending, &TChoiceMenu::Changed, this, showOrder);
+  connect(SendMenus->Checksum, &TChoiceMenu::Changed, this, showOrder);
+  connect(SendMenus->EndingAtEnd, &QAction::toggled, this, showOrder);
+  connect(cbsendHex, &QCheckBox::toggled, this, showOrder);
 
   FrameGap = new TFrameGapMenu(MenuSettings);
   Comm1->SetReadIntervalTimeout(static_cast<std::uint32_t>(FrameGap->Milliseconds()));

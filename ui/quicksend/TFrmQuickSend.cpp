@@ -129,6 +129,9 @@ void TFrmQuickSend::CreateControls() {
   form->addWidget(cbChecksum);
   form->addStretch();
   editor->addRow(form);
+  lblOrder = new QLabel(this);
+  lblOrder->setObjectName(QStringLiteral("lblOrder"));
+  editor->addRow(lblOrder);
 
   auto* edit = new QHBoxLayout;
   for (QPushButton* b : {btnAdd, btnRemove, btnUp, btnDown}) {
@@ -276,9 +279,10 @@ void TFrmQuickSend::Fill() {
   Table->setRowCount(static_cast<int>(list_.entries.size()));
   for (int row = 0; row < list_.entries.size(); ++row) {
     const TQuickEntry& e = list_.entries[row];
-    const QString cells[ColCount] = {e.name, OneLine(e.text),
-                                     e.hex ? QStringLiteral("十六进制") : QStringLiteral("文本"),
-                                     LineEndingName(e.ending), ChecksumName(e.checksum)};
+    // A hex entry spells every byte it sends: it has no line ending.
+    const QString cells[ColCount] = {
+        e.name, OneLine(e.text), e.hex ? QStringLiteral("十六进制") : QStringLiteral("文本"),
+        e.hex ? QStringLiteral("—") : LineEndingName(e.ending), ChecksumName(e.checksum)};
     for (int column = 0; column < ColCount; ++column) {
       if (QTableWidgetItem* item = Table->item(row, column)) {
         item->setText(cells[column]);
@@ -311,6 +315,8 @@ void TFrmQuickSend::ShowEntry() {
                                                     btnUp, btnDown, btnSend}) {
     w->setEnabled(any);
   }
+  cbEnding->setEnabled(any && !entry.hex);
+  lblOrder->setText(any ? SendOrderText(EntryOptions(entry), entry.hex) : QString());
   showing_ = false;
 }
 
@@ -325,6 +331,8 @@ void TFrmQuickSend::EditEntry() {
   e.hex = cbHex->isChecked();
   e.ending = static_cast<TLineEnding>(cbEnding->currentData().toInt());
   e.checksum = static_cast<TChecksum>(cbChecksum->currentData().toInt());
+  cbEnding->setEnabled(!e.hex);
+  lblOrder->setText(SendOrderText(EntryOptions(e), e.hex));
   Changed();
   Fill();
 }

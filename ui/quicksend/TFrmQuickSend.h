@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,6 +41,7 @@ class TFrmQuickSend : public QWidget {
   QCheckBox* cbHex = nullptr;
   QComboBox* cbEnding = nullptr;
   QComboBox* cbChecksum = nullptr;
+  QLabel* lblOrder = nullptr;  // what the selected entry puts on the line, in order
   QPushButton* btnAdd = nullptr;
   QPushButton* btnRemove = nullptr;
   QPushButton* btnUp = nullptr;

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -21,7 +23,7 @@ TQuickList Sample() {
   list.delayMs = 20;
   list.entries = {
       {QStringLiteral("复位"), QStringLiteral("AT"), false, TLineEnding::Cr, TChecksum::None},
-      {QStringLiteral("读寄存器"), QStringLiteral("01 03 00 00 00 01"), true, TLineEnding::None,
+      {QStringLiteral("读寄存器"), QStringLiteral("01 03 00 00 00 01"), true, TLineEnding::CrLf,
        TChecksum::Crc16Modbus},
       {QStringLiteral("两行"), QStringLiteral("a\nb"), false, TLineEnding::Lf, TChecksum::Sum8},
   };
@@ -136,7 +138,7 @@ TEST_F(QuickSendWindow, AnEntryGoesLikeTheSendButtonCountedAndEchoed) {
   } cases[] = {
       {0, "AT\r", "AT\r"},
       {1, QByteArray::fromHex("010300000001840A"), "01 03 00 00 00 01 84 0A"},
-      {2, QByteArray("a\nb\n") + char(0xD7), "a\nb\n[D7]"},
+      {2, "a\nb\xCD\n", "a\nb[CD]\n"},
   };
   for (const auto& c : cases) {
     const qint64 before = window->TxCount;
@@ -156,7 +158,6 @@ TEST_F(QuickSendWindow, AnEntryGoesLikeTheSendButtonCountedAndEchoed) {
   EXPECT_EQ(window->Memo1->LineCount(), lines);
 }
 
-TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
 // Text turns into bytes in the window's encoding, and the checksum covers those bytes.
 TEST_F(QuickSendWindow, AnEntryGoesInTheChosenEncodingChecksumOverItsBytes) {
   window->findChild<QAction*>(QStringLiteral("ActionEncoding_gb18030"))->trigger();
@@ -172,9 +173,23 @@ TEST_F(QuickSendWindow, AnEntryGoesInTheChosenEncodingChecksumOverItsBytes) {
   EXPECT_TRUE(LastLine().endsWith(QStringLiteral(" 发送】 播放[D3]"))) << LastLine().toStdString();
 }
 
+// The window shows what an entry puts on the line, in order; a hex entry has no line ending to choose.
+TEST_F(QuickSendWindow, TheOrderOfAnEntrysPartsIsShownAndHexHasNoEnding) {
+  quick->Table->setCurrentCell(1, 0);
+  EXPECT_EQ(quick->lblOrder->text(), QStringLiteral("发送顺序：字节 → CRC-16/MODBUS（十六进制不加行尾）"));
+  EXPECT_FALSE(quick->cbEnding->isEnabled());
+  EXPECT_EQ(quick->Table->item(1, 3)->text(), QStringLiteral("—"));
+  quick->Table->setCurrentCell(2, 0);
+  EXPECT_EQ(quick->lblOrder->text(), QStringLiteral("发送顺序：内容 → SUM8 → 行尾 LF"));
+  EXPECT_TRUE(quick->cbEnding->isEnabled());
+  quick->cbHex->setChecked(true);
+  EXPECT_FALSE(quick->cbEnding->isEnabled());
+  EXPECT_EQ(quick->lblOrder->text(), QStringLiteral("发送顺序：字节 → SUM8（十六进制不加行尾）"));
+}
+
+TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
   quick->btnSendAll->click();
-  const QByteArray once =
-      QByteArray("AT\r") + QByteArray::fromHex("010300000001840A") + "a\nb\n" + char(0xD7);
+  const QByteArray once = QByteArray("AT\r") + QByteArray::fromHex("010300000001840A") + "a\nb\xCD\n";
   EXPECT_EQ(ReadWhileRunning(pty, once.size()), once);
   EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
   EXPECT_EQ(quick->btnSendAll->text(), QStringLiteral("全部发送(&L)"));
