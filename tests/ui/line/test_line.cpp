@@ -112,7 +112,7 @@ TEST_F(LineOnPty, EachFlowChoiceReachesTheTerminalAtOpeningAndAtOnce) {
       {TFlowChoice::XonXoff, IXON | IXOFF, 0, QStringLiteral("流控: XON/XOFF")},
       {TFlowChoice::RtsCts, 0, CRTSCTS, QStringLiteral("流控: RTS/CTS")},
   };
-  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::XonXoff) << "the component's default";
+  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::None) << "the first run's choice";
   for (const auto& c : cases) {
     // Chosen while closed: taken by the opening.
     window->FlowControl->Actions[static_cast<std::size_t>(c.choice)]->trigger();
@@ -140,6 +140,23 @@ TEST_F(LineOnPty, WithNoFlowControlXonAndXoffBytesPassUntouched) {
   window->cbRecHex->setChecked(true);
   Receive(pty, QByteArray("\x13\x11\x42", 3));
   EXPECT_TRUE(LastLine().endsWith(QStringLiteral("收到】 13 11 42"))) << LastLine().toStdString();
+}
+
+// Binary protocols are the daily work: a first run lets 0x11 and 0x13 through, and a remembered
+// XON/XOFF stays as chosen.
+TEST_F(LineOnPty, FirstRunHasNoFlowControlSoAModbusReplyArrivesWhole) {
+  EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: 无"));
+  Open(pty);
+  window->cbRecHex->setChecked(true);
+  Receive(pty, QByteArray::fromHex("01060005131154F7"));
+  EXPECT_TRUE(LastLine().endsWith(QStringLiteral("收到】 01 06 00 05 13 11 54 F7")))
+      << LastLine().toStdString();
+  window->btnSwitch->click();
+
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::XonXoff)]->trigger();
+  window.reset();
+  window = std::make_unique<TFrmMain>();
+  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::XonXoff);
 }
 
 TEST_F(LineOnPty, ChoicesSurviveARestartAndTheBodyStartsAsDesigned) {

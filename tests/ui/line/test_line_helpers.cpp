@@ -22,11 +22,11 @@ TEST(FlowChoice, NamesAndKeysGoBothWays) {
   for (const auto& c : cases) {
     EXPECT_EQ(FlowName(c.choice), QString::fromUtf8(c.name));
     EXPECT_EQ(FlowKey(c.choice), QString::fromLatin1(c.key));
-    EXPECT_EQ(FlowFromKey(FlowKey(c.choice)), FlowAvailable(c.choice) ? c.choice : TFlowChoice::XonXoff);
+    EXPECT_EQ(FlowFromKey(FlowKey(c.choice)), FlowAvailable(c.choice) ? c.choice : TFlowChoice::None);
   }
   // A hand-edited or unknown word falls back to the component's default.
-  EXPECT_EQ(FlowFromKey(QStringLiteral("hardware")), TFlowChoice::XonXoff);
-  EXPECT_EQ(FlowFromKey(QString()), TFlowChoice::XonXoff);
+  EXPECT_EQ(FlowFromKey(QStringLiteral("hardware")), TFlowChoice::None);
+  EXPECT_EQ(FlowFromKey(QString()), TFlowChoice::None);
 }
 
 TEST(FlowChoice, WritesTheComponentsFlowSettings) {
