@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
@@ -25,6 +26,9 @@
 namespace {
 
 enum TColumn { ColName, ColText, ColForm, ColEnding, ColChecksum, ColCount };
+
+// The pause in typing after which a change is saved.
+constexpr int kSavePauseMs = 500;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
   auto* button = new QPushButton(caption, parent);
@@ -46,13 +50,24 @@ TFrmQuickSend::TFrmQuickSend(std::function<bool(const TQuickEntry&)> send, QWidg
   sequence_ = new TQuickSendSequence([this](int i) { return SendEntry(i); },
                                      [this] { return static_cast<int>(list_.entries.size()); }, this);
   CreateControls();
+  // Typing changes the list at every key; the file is written once the typing pauses.
+  saveTimer_ = new QTimer(this);
+  saveTimer_->setSingleShot(true);
+  saveTimer_->setInterval(kSavePauseMs);
+  connect(saveTimer_, &QTimer::timeout, this, Guarded([this] { SaveNow(); }));
   QString error;
-  if (const auto loaded = LoadQuickList(QuickListPath(), &error)) {
+  const QString path = QuickListPath();
+  if (const auto loaded = LoadQuickList(path, &error)) {
     SetList(*loaded);
   } else {
-    // A damaged file is left as it is until the list is next changed; the user is told why it is empty.
+    // A damaged file is moved aside, so that the next save cannot destroy it, and the user is told once.
+    QString moved;
+    const QString kept =
+        KeepDamagedQuickList(path, &moved)
+            ? QStringLiteral("原文件已保留为 %1，可手工修复后导入。").arg(DamagedQuickListPath(path))
+            : QStringLiteral("原文件无法改名（%1），下次保存会覆盖它。").arg(moved);
     Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
-                         QStringLiteral("无法读取 %1：%2").arg(QuickListPath(), error));
+                         QStringLiteral("无法读取 %1：%2\n%3").arg(path, error, kept));
   }
 }
 
@@ -247,13 +262,7 @@ bool TFrmQuickSend::SendingAll() const {
 
 bool TFrmQuickSend::Import(const QString& path) {
   QString error;
-  QFile file(path);
-  std::optional<TQuickList> list;
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
-  } else {
-    list = QuickListFromJson(file.readAll(), &error);
-  }
+  const std::optional<TQuickList> list = ImportQuickList(path, &error);
   if (!list) {
     Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
                          QStringLiteral("无法导入 %1：%2").arg(path, error));
@@ -350,11 +359,42 @@ void TFrmQuickSend::Move(int by) {
 }
 
 void TFrmQuickSend::Changed() {
-  QString error;
-  if (!SaveQuickList(QuickListPath(), list_, &error)) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
-                         QStringLiteral("无法保存 %1：%2").arg(QuickListPath(), error));
+  saveTimer_->start();
+}
+
+TFrmQuickSend::~TFrmQuickSend() {
+  // Quitting with a change still waiting: saved quietly, there is no window left to tell.
+  if (SavePending()) {
+    QString error;
+    SaveQuickList(QuickListPath(), list_, &error);
   }
+}
+
+bool TFrmQuickSend::SavePending() const {
+  return saveTimer_->isActive();
+}
+
+void TFrmQuickSend::SaveNow() {
+  saveTimer_->stop();
+  QString error;
+  if (SaveQuickList(QuickListPath(), list_, &error)) {
+    saveFailed_ = false;
+    return;
+  }
+  if (!saveFailed_) {
+    saveFailed_ = true;
+    Dialogs().MessageBox(
+        this, QMessageBox::Warning, QStringLiteral("快捷发送"),
+        QStringLiteral("无法保存 %1：%2\n列表仍可使用；请用“导出”另存一份。").arg(QuickListPath(), error));
+  }
+}
+
+void TFrmQuickSend::closeEvent(QCloseEvent* event) {
+  // What was typed is on disk when the window goes.
+  if (SavePending()) {
+    SaveNow();
+  }
+  QWidget::closeEvent(event);
 }
 
 int TFrmQuickSend::Current() const {

@@ -214,6 +214,7 @@ TEST_F(QuickSendWindow, EditsAreKeptImportAndExport) {
   EXPECT_EQ(quick->List().entries.size(), 4);
   quick->btnUp->click();  // the new one, selected, goes before the last
   EXPECT_EQ(quick->List().entries[2].name, QStringLiteral("指令 4"));
+  EXPECT_TRUE(WaitFor([&] { return !quick->SavePending(); }));  // saved once the edits pause
   QString error;
   const auto kept = LoadQuickList(QuickListPath(), &error);
   ASSERT_TRUE(kept);
@@ -238,6 +239,81 @@ TEST_F(QuickSendWindow, EditsAreKeptImportAndExport) {
   EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("无法导入 ") + broken))
       << boxes.back().text.toStdString();
   EXPECT_EQ(quick->List(), *kept);
+}
+
+// Typing saves once the typing pauses, not at every key; a folder that refuses the file says so once.
+TEST_F(QuickSendWindow, TypingIsSavedAfterAPauseAndARefusalIsSaidOnce) {
+  ASSERT_TRUE(quick->Export(QuickListPath()));
+  quick->show();
+  quick->Table->setCurrentCell(0, 0);
+  quick->edName->setFocus();
+  quick->edName->selectAll();
+  QTest::keyClicks(quick->edName, QStringLiteral("reset"));
+  QString error;
+  EXPECT_EQ(LoadQuickList(QuickListPath(), &error)->entries.value(0).name, QStringLiteral("复位"))
+      << "not at every key";
+  EXPECT_TRUE(WaitFor([&] {
+    const auto kept = LoadQuickList(QuickListPath(), &error);
+    return kept && kept->entries.value(0).name == QStringLiteral("reset");
+  }));
+
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", "/dev/null/config");  // a folder that cannot be made
+  boxes.clear();
+  QTest::keyClicks(quick->edName, QStringLiteral("abcdefghij"));
+  EXPECT_TRUE(boxes.empty()) << boxes.size() << " boxes while typing";
+  EXPECT_TRUE(WaitFor([&] { return boxes.size() == 1; }));
+  QTest::keyClicks(quick->edName, QStringLiteral("klm"));
+  quick->close();  // what is typed is saved at the latest when the window closes
+  qputenv("XDG_CONFIG_HOME", config);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("无法保存 /dev/null/config/tavrel/quicksend.json")))
+      << boxes[0].text.toStdString();
+}
+
+// A list file that cannot be read is kept beside the new one and the user is told once.
+TEST_F(QuickSendWindow, ADamagedListIsKeptAsBadAndSaidOnce) {
+  const QString bad = QuickListPath() + QStringLiteral(".bad");
+  QFile::remove(bad);
+  QDir().mkpath(QFileInfo(QuickListPath()).absolutePath());
+  {
+    QFile file(QuickListPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"entries\": [");
+  }
+  boxes.clear();
+  TFrmQuickSend fresh([](const TQuickEntry&) { return true; });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains(bad)) << boxes[0].text.toStdString();
+  EXPECT_TRUE(fresh.List().entries.isEmpty());
+  fresh.btnAdd->click();
+  fresh.close();
+  QFile kept(bad);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("{\"entries\": ["));
+  QString error;
+  const auto saved = LoadQuickList(QuickListPath(), &error);
+  ASSERT_TRUE(saved) << error.toStdString();
+  EXPECT_EQ(saved->entries.size(), 1);
+  EXPECT_EQ(boxes.size(), 1u);
+  QFile::remove(bad);
+}
+
+TEST_F(QuickSendWindow, AnImportOverFourMegabytesIsRefused) {
+  QTemporaryDir temp;
+  const QString big = temp.filePath(QStringLiteral("big.json"));
+  TQuickList list;
+  for (int i = 0; i < 5; ++i) {
+    list.entries.append(
+        {QStringLiteral("n"), QString(1 << 20, u'x'), false, TLineEnding::CrLf, TChecksum::None});
+  }
+  QString error;
+  ASSERT_TRUE(SaveQuickList(big, list, &error));
+  boxes.clear();
+  EXPECT_FALSE(quick->Import(big));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("4 MB"))) << boxes[0].text.toStdString();
+  EXPECT_EQ(quick->List(), Sample());
 }
 
 }  // namespace
