@@ -390,7 +390,8 @@ void TFrmQuickSend::SaveNow() {
 }
 
 void TFrmQuickSend::closeEvent(QCloseEvent* event) {
-  // What was typed is on disk when the window goes.
+  // A run nobody sees any more does not go on; what was typed is on disk when the window goes.
+  StopAll();
   if (SavePending()) {
     SaveNow();
   }

@@ -206,6 +206,17 @@ TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
   EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
 }
 
+// A loop nobody can see any more is not left running: closing the window stops it.
+TEST_F(QuickSendWindow, ClosingTheWindowEndsALoop) {
+  quick->show();
+  quick->cbLoop->setChecked(true);
+  quick->btnSendAll->click();
+  ASSERT_TRUE(quick->SendingAll());
+  quick->close();
+  EXPECT_FALSE(quick->SendingAll());
+  EXPECT_EQ(quick->btnSendAll->text(), QStringLiteral("全部发送(&L)"));
+}
+
 TEST_F(QuickSendWindow, EditsAreKeptImportAndExport) {
   quick->Table->setCurrentCell(0, 0);
   quick->edName->setText(QStringLiteral("改名"));
