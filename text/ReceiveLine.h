@@ -6,7 +6,7 @@
 
 class TTextCodec;
 
-// The block as the receive area shows it. Text: the bytes up to the first zero byte read by the stream's
+// The block as the receive area shows it. Text: every byte, zero bytes included, read by the stream's
 // codec (which keeps a character cut off at the end for the next block), and "00" for a block of nothing
 // but spaces and control bytes. Hex: every byte as a pair; the codec is not used.
 QString ReceivePayload(const QByteArray& block, bool hex, TTextCodec& codec);

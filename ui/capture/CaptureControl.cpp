@@ -96,21 +96,15 @@ void TCaptureControl::Stop() {
   ShowState();
 }
 
-void TCaptureControl::Received(const QByteArray& block, const QString& mark, const QString& shown,
-                               bool shownHex) {
+void TCaptureControl::Received(const QByteArray& block, const QString& mark) {
   if (!capture_.Active()) {
     return;
   }
+  // Always the capture's own line, decoded with its own state: the area's decoder forgets a cut character
+  // when the display pauses or shows hex, and the capture must not lose it.
   QString error;
-  const TCaptureForm form = capture_.Form();
-  const TCaptureForm shownForm = shownHex ? TCaptureForm::HexLines : TCaptureForm::TextLines;
-  bool written = false;
-  if (!shown.isEmpty() && form == shownForm) {
-    written = capture_.Shown(shown, &error);  // the line is made once for both
-  } else {
-    written = capture_.Received(form == TCaptureForm::Raw ? QString() : LogStamp(), block, mark, &error);
-  }
-  if (!written) {
+  if (!capture_.Received(capture_.Form() == TCaptureForm::Raw ? QString() : LogStamp(), block, mark,
+                         &error)) {
     Fail(error);
   }
 }

@@ -26,9 +26,8 @@ class TCaptureControl : public QObject {
   bool Failed() const { return failed_; }
   const TCapture& Capture() const { return capture_; }
 
-  // shown: the block's line as the area shows it (hex or not), reused when the capture's form is the same;
-  // empty when the display is paused.
-  void Received(const QByteArray& block, const QString& mark, const QString& shown, bool shownHex);
+  // A received block, whatever the area does with it (paused, hex, text).
+  void Received(const QByteArray& block, const QString& mark);
   void Sent(const QString& echoLine);
   void SetEncoding(TEncoding encoding) { capture_.SetEncoding(encoding); }
 

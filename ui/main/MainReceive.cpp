@@ -44,17 +44,15 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   }
   const QByteArray block(Buffer, BufferLength);
   const QString mark = ReceiveMark(block);
-  QString line;
   if (DisplayOn) {
     if (cbRecHex->isChecked()) {
       Codec->Reset();  // the text that follows hex starts afresh
     }
-    line = ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec) + mark;
-    Memo1->AppendLine(line);
+    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec) + mark);
   } else {
     Codec->Reset();  // what was not shown is not kept, nor half a character of it
   }
-  CaptureReceived(block, mark, line);
+  CaptureReceived(block, mark);
   ForwardToPlot(QByteArrayView(Buffer, BufferLength));
   RxCount += BufferLength;
   ShowRxCount();

@@ -222,7 +222,7 @@ class TFrmMain : public QWidget {
   QString ReceiveMark(const QByteArray& block) const;
   // Every received block goes to the capture, whatever the display does; shown is its line in the area,
   // or empty when the display is paused.
-  void CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown);
+  void CaptureReceived(const QByteArray& block, const QString& mark);
   TFrmQuickSend* quickSend_ = nullptr;
 
   // Window body: alignments of the panels at any size.

@@ -222,6 +222,36 @@ TEST_F(CaptureWindow, KeepsEveryBlockWhateverTheDisplayDoes) {
   EXPECT_EQ(ReadAll(OnlyFile()), expected);
 }
 
+// Text capture reads the stream with a decoder of its own: a character cut across blocks comes out whole
+// in its place whether the area was paused or showing hex at the time.
+TEST_F(CaptureWindow, TextKeepsCutCharactersWhateverTheDisplayDoes) {
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_utf-8"))->trigger();
+  window->Capture->Start();
+  ASSERT_TRUE(window->Capture->Active());
+  Receive(pty, "a\xE4\xB8");
+  window->btnStopShow->click();  // paused
+  Receive(pty,
+          "\xAD"
+          "b\xE6\x96");
+  window->btnStopShow->click();
+  Receive(pty,
+          "\x87"
+          "c\xE4");
+  window->cbRecHex->setChecked(true);
+  Receive(pty, "\xB8");
+  window->cbRecHex->setChecked(false);
+  Receive(pty,
+          "\xAD"
+          "d");
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_system"))->trigger();
+
+  const QString s = Stamp();
+  const QByteArray expected = (s + " 收到】 a\r\n" + s + " 收到】 中b\r\n" + s + " 收到】 文c\r\n" + s +
+                               " 收到】 \r\n" + s + " 收到】 中d\r\n")
+                                  .toUtf8();
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(OnlyFile()) == expected; })) << ReadAll(OnlyFile()).toStdString();
+}
+
 // A disk that refuses a write (here the process's file size limit, which holds for root too) stops the
 // capture with one stamped line and a red lamp; the port stays open and the area keeps what it showed.
 TEST_F(CaptureWindow, ARefusedWriteStopsCaptureWithOneLineAndARedLamp) {

@@ -112,7 +112,7 @@ TEST_F(LineOnPty, EachFlowChoiceReachesTheTerminalAtOpeningAndAtOnce) {
       {TFlowChoice::XonXoff, IXON | IXOFF, 0, QStringLiteral("流控: XON/XOFF")},
       {TFlowChoice::RtsCts, 0, CRTSCTS, QStringLiteral("流控: RTS/CTS")},
   };
-  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::XonXoff) << "the component's default";
+  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::None) << "the first run's choice";
   for (const auto& c : cases) {
     // Chosen while closed: taken by the opening.
     window->FlowControl->Actions[static_cast<std::size_t>(c.choice)]->trigger();
@@ -235,7 +235,7 @@ TEST_F(XonXoffOnPty, AShortSendHeldByXoffShowsTheHoldWithItsReason) {
 }
 
 // "Linux serial drivers have no DSR/DTR handshake, so that choice is greyed out on Linux": in the menu and
-// the status item's menu alike, with the reason; a DSR/DTR remembered elsewhere comes back as XON/XOFF.
+// the status item's menu alike, with the reason; a DSR/DTR remembered elsewhere comes back as 无.
 TEST_F(LineOnPty, DsrDtrIsGreyedOutOnLinuxWithItsReason) {
   auto* menu = window->findChild<QMenu*>(QStringLiteral("MenuFlow"));
   ASSERT_NE(menu, nullptr);
@@ -264,13 +264,30 @@ TEST_F(LineOnPty, DsrDtrIsGreyedOutOnLinuxWithItsReason) {
     dsrDtr->trigger();
     EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: RTS/CTS"));
     window->FlowControl->Choose(TFlowChoice::DsrDtr);
-    EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: XON/XOFF"));
+    EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: 无"));
   }
-  // A settings file that says DSR/DTR (copied from another system) opens as XON/XOFF.
+  // A settings file that says DSR/DTR (copied from another system) opens as 无.
   QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tavrel"), QStringLiteral("tavrel"))
       .setValue(QStringLiteral("line/flowControl"), QStringLiteral("dsrdtr"));
   const TFrmMain next;
-  EXPECT_EQ(next.FlowControl->Item->text(), QStringLiteral("流控: XON/XOFF"));
+  EXPECT_EQ(next.FlowControl->Item->text(), QStringLiteral("流控: 无"));
+}
+
+// Binary protocols are the daily work: a first run lets 0x11 and 0x13 through, and a remembered
+// XON/XOFF stays as chosen.
+TEST_F(LineOnPty, FirstRunHasNoFlowControlSoAModbusReplyArrivesWhole) {
+  EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: 无"));
+  Open(pty);
+  window->cbRecHex->setChecked(true);
+  Receive(pty, QByteArray::fromHex("01060005131154F7"));
+  EXPECT_TRUE(LastLine().endsWith(QStringLiteral("收到】 01 06 00 05 13 11 54 F7")))
+      << LastLine().toStdString();
+  window->btnSwitch->click();
+
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::XonXoff)]->trigger();
+  window.reset();
+  window = std::make_unique<TFrmMain>();
+  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::XonXoff);
 }
 
 TEST_F(LineOnPty, ChoicesSurviveARestartAndTheBodyStartsAsDesigned) {

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(FlowChoice, NamesAndKeysGoBothWays) {
-  // On Linux (where these tests run) DSR/DTR is not available, and its word reads back as XON/XOFF.
+  // On Linux (where these tests run) DSR/DTR is not available, and its word reads back as 无.
   const struct {
     TFlowChoice choice;
     const char* name;
@@ -21,16 +21,16 @@ TEST(FlowChoice, NamesAndKeysGoBothWays) {
   } cases[] = {{TFlowChoice::None, "无", "none", true, TFlowChoice::None},
                {TFlowChoice::XonXoff, "XON/XOFF", "xonxoff", true, TFlowChoice::XonXoff},
                {TFlowChoice::RtsCts, "RTS/CTS", "rtscts", true, TFlowChoice::RtsCts},
-               {TFlowChoice::DsrDtr, "DSR/DTR", "dsrdtr", false, TFlowChoice::XonXoff}};
+               {TFlowChoice::DsrDtr, "DSR/DTR", "dsrdtr", false, TFlowChoice::None}};
   for (const auto& c : cases) {
     EXPECT_EQ(FlowName(c.choice), QString::fromUtf8(c.name));
     EXPECT_EQ(FlowKey(c.choice), QString::fromLatin1(c.key));
     EXPECT_EQ(FlowAvailable(c.choice), c.available) << c.key;
     EXPECT_EQ(FlowFromKey(QString::fromLatin1(c.key)), c.fromKey) << c.key;
   }
-  // A hand-edited or unknown word falls back to the component's default.
-  EXPECT_EQ(FlowFromKey(QStringLiteral("hardware")), TFlowChoice::XonXoff);
-  EXPECT_EQ(FlowFromKey(QString()), TFlowChoice::XonXoff);
+  // A hand-edited or unknown word falls back to the first-run choice, 无.
+  EXPECT_EQ(FlowFromKey(QStringLiteral("hardware")), TFlowChoice::None);
+  EXPECT_EQ(FlowFromKey(QString()), TFlowChoice::None);
 }
 
 TEST(FlowChoice, WritesTheComponentsFlowSettings) {

@@ -88,6 +88,23 @@ TEST_F(TerminalSwitch, ABaudRateThatIsNoNumberIsRefused) {
   EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == window->ComboBox2; }));
 }
 
+// Speed 0 hangs a line up: it opens nothing, and the message says what to do instead.
+TEST_F(TerminalSwitch, ABaudRateOfZeroIsRefused) {
+  TPty pty;
+  window->ComboBox1->setEditText(pty.SlavePath());
+  for (const char* typed : {"0", "00"}) {
+    boxes.clear();
+    window->ComboBox2->addItem(QString::fromLatin1(typed));
+    window->ComboBox2->setCurrentIndex(window->ComboBox2->count() - 1);
+    window->btnSwitch->click();
+    ASSERT_EQ(boxes.size(), 1u) << typed;
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("不能为 0"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("115200"))) << boxes[0].text.toStdString();
+    ExpectState(*window, false);
+  }
+}
+
 TEST_F(TerminalSwitch, TheBaudRateListTakesNoKeyButDigitsAndBackspace) {
   QComboBox* list = window->ComboBox2;
   // Entries a typed key would jump to if it got through.

@@ -102,7 +102,12 @@ TEST_F(SendChoices, LineEndingAndChecksumGoOutCountedAndEchoed) {
        "01 03 00 00 00 01 84 0A"},
       {"CR LF", false, "CRC-32", "123456789", false, "123456789" + QByteArray::fromHex("CBF43926"),
        "123456789[CB F4 39 26]"},
-      {"LF", true, "XOR8", "41", true, QByteArray::fromHex("410A4B"), "41 0A 4B"},
+      // A hex text spells every byte: no line ending, whatever is chosen.
+      {"LF", true, "XOR8", "41", true, QByteArray::fromHex("4141"), "41 41"},
+      {"CR", true, "CRC-16/MODBUS", "01 03 00 00 00 02", true, QByteArray::fromHex("010300000002C40B"),
+       "01 03 00 00 00 02 C4 0B"},
+      // Text: the checksum covers the payload and goes before the line ending.
+      {"CR LF", true, "SUM8", "AT", false, QByteArray("AT\x95\r\n"), "AT[95]\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -117,9 +122,14 @@ TEST_F(SendChoices, LineEndingAndChecksumGoOutCountedAndEchoed) {
     EXPECT_TRUE(text.endsWith(QStringLiteral(" 发送】 ") + QString::fromLatin1(c.echo)))
         << text.toStdString();
   }
+  // The send box's tip shows the order of what goes out.
+  window->cbsendHex->setChecked(false);
+  EXPECT_EQ(window->Memo2->toolTip(), QStringLiteral("发送顺序：内容 → SUM8 → 行尾 CR LF"));
+  window->cbsendHex->setChecked(true);
+  EXPECT_EQ(window->Memo2->toolTip(), QStringLiteral("发送顺序：字节 → SUM8（十六进制不加行尾）"));
   // Chosen in one run, there at the next.
   TFrmMain next;
-  EXPECT_EQ(next.SendMenus->Options(), (TSendOptions{TLineEnding::Lf, true, TChecksum::Xor8}));
+  EXPECT_EQ(next.SendMenus->Options(), (TSendOptions{TLineEnding::CrLf, true, TChecksum::Sum8}));
 }
 
 TEST_F(SendChoices, ReceivedFramesNotEndingWithTheirChecksumAreMarkedWhenAsked) {
