@@ -41,6 +41,7 @@ class TReceiveMemo;
 class TReconnect;
 class TSendHold;
 class TSendMenus;
+class TStatusItem;
 class TTextCodec;
 struct TSendForm;
 
@@ -127,6 +128,7 @@ class TFrmMain : public QWidget {
   TPortWatch* PortWatch = nullptr;
   QAction* ActionReconnect = nullptr;
   QTimer* ReconnectTimer = nullptr;
+  TStatusItem* ReconnectWaiting = nullptr;
   // The plot window (工具 → 波形), made on first use.
   TPlotWindow* PlotWindow = nullptr;
   // Received bytes as text, in the encoding chosen for received data.
@@ -212,6 +214,8 @@ class TFrmMain : public QWidget {
   void PortLost();
   void TryReconnect();
   std::unique_ptr<TReconnect> Reconnect;
+  // 等待重连 in the status bar while a lost port is waited for.
+  void ShowReconnectWait();
   void BindBenchTools();
   void BindReceiveTools();
 
