@@ -40,6 +40,7 @@ class TReceiveCap;
 class TReceiveMemo;
 class TReconnect;
 class TSendHold;
+class TSendBoxKeys;
 class TSendMenus;
 class TStatusItem;
 class TTextCodec;
@@ -135,6 +136,8 @@ class TFrmMain : public QWidget {
   QString ReceivedText(QByteArrayView bytes) const;
   // Tools for a day at the bench, in the menus and the status bar (MainBenchTools.cpp).
   TSendMenus* SendMenus = nullptr;
+  // Ctrl+Enter and the history of sends in the send box (MainSend.cpp).
+  TSendBoxKeys* SendBoxKeys = nullptr;
   TFrameGapMenu* FrameGap = nullptr;
   TCaptureControl* Capture = nullptr;
   QAction* ActionQuickSend = nullptr;
@@ -190,6 +193,7 @@ class TFrmMain : public QWidget {
   void cbAutoSendClick();
   void SpinEdit1Change();
   void Timer1Timer();
+  bool SendByTimer = false;  // the send under way is a tick of Timer1, not the user's
 
   // Each handler group connects its own controls.
   void BindPortSwitch();
