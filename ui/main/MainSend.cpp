@@ -57,7 +57,7 @@ bool TFrmMain::SendFormed(const TSendForm& form) {
   // as the encoding carries it (a character it cannot hold shows as the "?" that went out).
   if (!CheckBox1->isChecked()) {
     const QString line = EchoLine(LogStamp(), form.echo);
-    Memo1->AppendLine(line);
+    Memo1->AppendLine(line, true);
     Capture->SetEncoding(Codec->Encoding());
     Capture->Sent(line);
   }

@@ -21,6 +21,8 @@ constexpr int kMargin = 2;
 // Rows are repainted at most this often while lines pour in.
 constexpr int kRepaintMs = 15;
 const QColor kMarkColour(0xFF, 0xC1, 0x4D);
+// Muted enough to read on the area's light yellow without shouting over the received text.
+const QColor kSentColour(0x2E, 0x5C, 0x9E);
 
 bool IsPair(QStringView text, std::uint32_t i) {
   return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
@@ -43,10 +45,14 @@ TReceiveMemo::TReceiveMemo(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TReceiveMemo::~TReceiveMemo() = default;
 
-void TReceiveMemo::AppendLine(const QString& line) {
+QColor TReceiveMemo::SentColour() {
+  return kSentColour;
+}
+
+void TReceiveMemo::AppendLine(const QString& line, bool sent) {
   EnsureLayout();
   const qint64 before = store_.ParagraphCount();
-  const qint64 dropped = store_.Append(line);
+  const qint64 dropped = store_.Append(line, sent);
   Forget(std::min(dropped, before));
   for (qint64 i = std::max<qint64>(before - dropped, 0); i < store_.ParagraphCount(); ++i) {
     rowEnds_.push_back((rowEnds_.empty() ? rowBase_ : rowEnds_.back()) +
@@ -348,7 +354,7 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
       for (const TMark& mark : marks) {
         fill(mark.from, mark.to, kMarkColour, 0);
       }
-      painter.setPen(colours.color(QPalette::Text));
+      painter.setPen(store_.Sent(paragraph) ? kSentColour : colours.color(QPalette::Text));
       DrawRow(painter, text, start, end, y);
       if (!hasSelection) {
         continue;

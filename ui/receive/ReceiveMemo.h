@@ -6,6 +6,7 @@
 // cells (TCellGlyphs), so that a character the font lacks never moves the others.
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
@@ -26,8 +27,10 @@ class TReceiveMemo : public QAbstractScrollArea {
   ~TReceiveMemo() override;
 
   // Appends the line and a line break at the end of the text; the caret ends up after it, in view.
-  // CR LF, LF and a lone CR inside the line break it into rows of their own.
-  void AppendLine(const QString& line);
+  // CR LF, LF and a lone CR inside the line break it into rows of their own. A sent line (an echo) is
+  // drawn in SentColour, so that what went out stands apart from what arrived.
+  void AppendLine(const QString& line, bool sent = false);
+  static QColor SentColour();
   // Rows as laid out at the current width, wrapped rows included; the empty row after a final line
   // break does not count.
   qint64 DisplayedRows() const;
