@@ -129,6 +129,9 @@ class TComm : public QObject {
   bool IsReading() const;
   // The platform's code for the failure behind the last hang-up request raised (0: none known).
   int HangupError() const;
+  // False when the device refused the line settings last written (most often a baud rate its driver
+  // cannot make); the port stays open either way.
+  bool LineSettingsTaken() const { return LineSettingsTaken_; }
 
  private:
   void ApplyLineSettings();
@@ -155,6 +158,7 @@ class TComm : public QObject {
   TCommDeviceFactory DeviceFactory_;
   TThreadStarter ThreadStarter_;
   bool BreakOn_ = false;
+  bool LineSettingsTaken_ = true;
   std::shared_ptr<TReceiveBudget> Budget_;
   std::unique_ptr<TCommNotifier> NotifyWindow;
   // Non-null while the port is open.

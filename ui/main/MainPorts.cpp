@@ -136,6 +136,12 @@ void TFrmMain::OpenComm1() {
     }
     throw ECommsError(std::string(error.what()) + '\n' + reason.toStdString(), error.SystemError());
   }
+  if (!Comm1->LineSettingsTaken()) {
+    // The line would run at a speed other than the one shown: nothing read or sent would make sense.
+    const std::uint32_t rate = Comm1->BaudRate();
+    Comm1->ClosePort();
+    throw ECommsError("Error opening serial port\n" + BaudRefusedReason(rate).toStdString());
+  }
   Reconnect->Opened(Comm1->CommName(), PathFromNative(PortSources().byId), ListedPorts(ComboBox1),
                     SteadyMs());
 }
