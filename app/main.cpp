@@ -1,10 +1,12 @@
-// Tavrel: a serial-port terminal. One window, no command line, nothing kept between runs.
+// Tavrel: a serial-port terminal. One window, no command line; the last session's port, line and window
+// come back at the next start.
 #include "Application.h"
 #include "TFrmMain.h"
 
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   TFrmMain window;
+  window.RestoreLastSession();
   window.show();
   return app.exec();
 }

@@ -60,6 +60,10 @@ class TFrmMain : public QWidget {
 
   void ShowRxCount();
   void ShowTxCount();
+  // Gives the window what the last session left: the port and line last opened, the window's place and
+  // size, the auto-clean tick (MainSession.cpp). The program calls it after making the window; a window
+  // made without it starts as on a first run.
+  void RestoreLastSession();
 
   // Controls (owned by their Qt parents).
   QFrame* Panel1 = nullptr;
@@ -222,6 +226,8 @@ class TFrmMain : public QWidget {
   void ShowReconnectWait();
   void BindBenchTools();
   void BindReceiveTools();
+  void BindSession();
+  void closeEvent(QCloseEvent* event) override;
 
   // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo; false when
   // the send was refused.
