@@ -36,6 +36,8 @@ class TReceiveStore {
   void SetLimit(TLimit limit) { limit_ = limit; }
 
   qint64 ParagraphCount() const { return static_cast<qint64>(paragraphs_.size()); }
+  // UTF-16 units of text kept.
+  qint64 Units() const { return units_; }
   // The memory the limit's bytes count: text and paragraph records.
   qint64 Bytes() const { return units_ * 2 + ParagraphCount() * kParagraphBytes; }
   QStringView Paragraph(qint64 index) const;
