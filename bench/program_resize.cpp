@@ -2,6 +2,7 @@
 // the area's 256 MB cap, then the window resized back and forth and the area's font changed, as a user
 // dragging the window's edge does. Each resize is handled at once for the rows in sight; the rest is
 // counted in idle time. Then a paragraph of 20 million characters in sight, painted again and again.
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFont>
