@@ -1,4 +1,4 @@
-// Tavrel: a serial-port terminal.
+// Tavrel: a serial-port terminal. The last session's port, line and window come back at the next start.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   TFrmMain window;
+  window.RestoreLastSession();
   window.show();
   return app.exec();
 }

@@ -15,6 +15,7 @@
 //     soak-keep               the same with auto-clean off: the receive area's cap bounds it
 //     find                    N lines with auto-clean off, then 工具 → 查找 (default 1000000)
 //     append                  N lines with auto-clean off (default 1000000)
+//     resize                  N lines with auto-clean off, then resizes and font changes (default 3000000)
 //     send                    N MB of text and of hex text (default 1)
 //     load                    an N MB send file, text and binary (default 100)
 //     plot                    N seconds of 1,000 lines/s with 8 values, the plot window open (default 20)
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
     RunSoak(window, size > 0 ? size : 1024, false);
   } else if (scenario == QStringLiteral("find")) {
     RunFind(window, size > 0 ? size : 1000000);
+  } else if (scenario == QStringLiteral("resize")) {
+    RunResize(window, size > 0 ? size : 3000000);
   } else if (scenario == QStringLiteral("append")) {
     RunAppend(window, size > 0 ? size : 1000000);
   } else if (scenario == QStringLiteral("send")) {

@@ -24,6 +24,9 @@ void RunAppend(TFrmMain& window, qint64 lines);
 // Finding the one match among `lines` received lines (auto-clean off) through 工具 → 查找, both ways and
 // in both cases; counting matches; a frame with a match marked in every row.
 void RunFind(TFrmMain& window, qint64 lines);
+// Resizing the window and changing the area's font with `lines` received lines kept (auto-clean off, up to
+// the cap); a paragraph of 20 million characters painted.
+void RunResize(TFrmMain& window, qint64 lines);
 // A megabyte of text, and one of hex text, sent from the send box: time until the far side has it all.
 void RunSend(TFrmMain& window, qint64 megabytes);
 // A large send file, text and binary, loaded into the send box.

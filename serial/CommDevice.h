@@ -43,7 +43,8 @@ class TCommDevice {
  public:
   virtual ~TCommDevice() = default;
 
-  // Line settings and timeouts; callers ignore the results, a device that refuses them still works.
+  // Line settings and timeouts; a device that refuses them still works. SetState is false when the device
+  // did not take the settings (a baud rate its driver cannot make, say).
   virtual bool SetState(const TCommBlock& block) = 0;
   virtual bool SetTimeouts(const TCommTimeouts& timeouts) = 0;
   virtual TCommTimeouts Timeouts() const = 0;

@@ -217,7 +217,7 @@ bool TComm::IsOpen() const {
 }
 
 void TComm::ApplyLineSettings() {
-  PortHandle->SetState(BuildCommBlock(Settings_));
+  LineSettingsTaken_ = PortHandle->SetState(BuildCommBlock(Settings_));
 }
 
 void TComm::ApplyTimeouts() {

@@ -132,6 +132,9 @@ class TComm : public QObject {
   // False while the open port takes line settings without effect (a raw TCP or UDP port across the
   // network), so that the window can say they do not apply; true while closed.
   bool AppliesLineSettings() const;
+  // False when the device refused the line settings last written (most often a baud rate its driver
+  // cannot make); the port stays open either way.
+  bool LineSettingsTaken() const { return LineSettingsTaken_; }
 
  private:
   void ApplyLineSettings();
@@ -158,6 +161,7 @@ class TComm : public QObject {
   TCommDeviceFactory DeviceFactory_;
   TThreadStarter ThreadStarter_;
   bool BreakOn_ = false;
+  bool LineSettingsTaken_ = true;
   std::shared_ptr<TReceiveBudget> Budget_;
   std::unique_ptr<TCommNotifier> NotifyWindow;
   // Non-null while the port is open.

@@ -21,6 +21,7 @@ class TFakeDevice final : public TCommDevice {
     std::atomic<std::uint32_t> Errors{0};  // handed to the next ClearErrors, then cleared
     std::atomic<bool> LineEvents{false};   // false: no modem status or lines, like a pseudo-terminal
     std::atomic<bool> LineGone{false};     // line checks fail as on a pulled adapter (EIO)
+    std::atomic<std::uint32_t> MaxBaud{0};  // a driver that refuses faster rates (0: takes any)
     std::atomic<std::size_t> BytesRead{0};
     std::atomic<int> Waits{0};
     std::atomic<std::uint32_t> Lines{0};       // input line levels (Ms*)
@@ -62,7 +63,8 @@ class TFakeDevice final : public TCommDevice {
         script_.Rts = block.RtsControl() == LineControl::Enable;
       }
     }
-    return real_->SetState(block);
+    const bool taken = real_->SetState(block);
+    return taken && (script_.MaxBaud == 0 || block.BaudRate <= script_.MaxBaud);
   }
   bool SetTimeouts(const TCommTimeouts& timeouts) override {
     timeouts_.push_back(timeouts);

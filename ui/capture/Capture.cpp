@@ -27,11 +27,8 @@ QString CaptureFileName(const QString& folder, const QDateTime& now, TCaptureFor
   return name + (form == TCaptureForm::Raw ? QStringLiteral(".bin") : QStringLiteral(".txt"));
 }
 
-TCapture::TCapture()
+TCapture::TCapture(TCaptureWriter::TSink sink)
     : writer_(
-          [this](const QDateTime& now, int sequence) {
-            return CaptureFileName(settings_.folder, now, settings_.form, sequence);
-          },
           [this](const QString& reason) {
             // On the writing thread: the window's thread hears of it through its event loop.
             QMetaObject::invokeMethod(
@@ -42,7 +39,8 @@ TCapture::TCapture()
                   }
                 },
                 Qt::QueuedConnection);
-          }) {}
+          },
+          std::move(sink)) {}
 
 bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
   Stop();
@@ -52,7 +50,11 @@ bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
     *error = QStringLiteral("无法创建目录 %1").arg(settings_.folder);
     return false;
   }
-  if (!writer_.Start(LogClock()(), error)) {
+  // The thread may outlive this capture (a stop that cannot wait for the disk): it names files from a copy.
+  const auto name = [folder = settings_.folder, form = settings_.form](const QDateTime& now, int sequence) {
+    return CaptureFileName(folder, now, form, sequence);
+  };
+  if (!writer_.Start(LogClock()(), name, error)) {
     return false;
   }
   active_ = true;
@@ -60,11 +62,12 @@ bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
   return true;
 }
 
-void TCapture::Stop() {
-  writer_.Stop();
+qint64 TCapture::Stop() {
+  const qint64 lost = writer_.Stop();
   active_ = false;
   ++generation_;
   size_ = 0;
+  return lost;
 }
 
 bool TCapture::Received(const QString& stamp, const QByteArray& block, const QString& mark, QString* error) {
@@ -97,7 +100,13 @@ bool TCapture::Write(const QByteArray& bytes, QString* error) {
     size_ = 0;
     ++files_;
   }
-  writer_.Write(bytes);
+  if (!writer_.Write(bytes)) {
+    *error = writer_.Failure().value_or(QString());
+    // Nothing waits any more but the write under way; the window does not wait for it.
+    writer_.Stop(std::chrono::milliseconds(0));
+    Stop();
+    return false;
+  }
   size_ += bytes.size();
   return true;
 }

@@ -27,13 +27,16 @@ QString CaptureFileName(const QString& folder, const QDateTime& now, TCaptureFor
 
 class TCapture {
  public:
-  TCapture();
+  // sink: the disk, unless a test plays it.
+  explicit TCapture(TCaptureWriter::TSink sink = {});
   TCapture(const TCapture&) = delete;
   TCapture& operator=(const TCapture&) = delete;
 
   // Creates the folder if need be and begins the first file; false with the reason when it cannot.
   bool Start(const TCaptureSettings& settings, QString* error);
-  void Stop();
+  // Waits at most TCaptureWriter::kStopWait for what is waiting to be written; returns the bytes that were
+  // not written by then.
+  qint64 Stop();
   bool Active() const { return active_; }
   // Called on the window's thread when a write fails on the writing thread; the capture has then stopped
   // writing, and the next Received or Shown returns false with the reason.

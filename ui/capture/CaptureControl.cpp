@@ -90,10 +90,15 @@ void TCaptureControl::Start() {
 }
 
 void TCaptureControl::Stop() {
-  capture_.Stop();
+  const qint64 lost = capture_.Stop();
   failed_ = false;
   refresh_.stop();
   ShowState();
+  if (lost > 0) {
+    report_(
+        LogStamp() +
+        QStringLiteral(" 记录】 记录已停止：磁盘 1 秒内未写完，%1 字节未写入；请检查磁盘或文件夹").arg(lost));
+  }
 }
 
 void TCaptureControl::Received(const QByteArray& block, const QString& mark) {

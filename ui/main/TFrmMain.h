@@ -40,7 +40,9 @@ class TReceiveCap;
 class TReceiveMemo;
 class TReconnect;
 class TSendHold;
+class TSendBoxKeys;
 class TSendMenus;
+class TStatusItem;
 class TTextCodec;
 struct TSendForm;
 
@@ -58,6 +60,10 @@ class TFrmMain : public QWidget {
 
   void ShowRxCount();
   void ShowTxCount();
+  // Gives the window what the last session left: the port and line last opened, the window's place and
+  // size, the auto-clean tick (MainSession.cpp). The program calls it after making the window; a window
+  // made without it starts as on a first run.
+  void RestoreLastSession();
 
   // Controls (owned by their Qt parents).
   QFrame* Panel1 = nullptr;
@@ -127,12 +133,15 @@ class TFrmMain : public QWidget {
   TPortWatch* PortWatch = nullptr;
   QAction* ActionReconnect = nullptr;
   QTimer* ReconnectTimer = nullptr;
+  TStatusItem* ReconnectWaiting = nullptr;
   // The plot window (工具 → 波形), made on first use.
   TPlotWindow* PlotWindow = nullptr;
   // Received bytes as text, in the encoding chosen for received data.
   QString ReceivedText(QByteArrayView bytes) const;
   // Tools for a day at the bench, in the menus and the status bar (MainBenchTools.cpp).
   TSendMenus* SendMenus = nullptr;
+  // Ctrl+Enter and the history of sends in the send box (MainSend.cpp).
+  TSendBoxKeys* SendBoxKeys = nullptr;
   TFrameGapMenu* FrameGap = nullptr;
   TCaptureControl* Capture = nullptr;
   QAction* ActionQuickSend = nullptr;
@@ -188,6 +197,7 @@ class TFrmMain : public QWidget {
   void cbAutoSendClick();
   void SpinEdit1Change();
   void Timer1Timer();
+  bool SendByTimer = false;  // the send under way is a tick of Timer1, not the user's
 
   // Each handler group connects its own controls.
   void BindPortSwitch();
@@ -212,8 +222,12 @@ class TFrmMain : public QWidget {
   void PortLost();
   void TryReconnect();
   std::unique_ptr<TReconnect> Reconnect;
+  // 等待重连 in the status bar while a lost port is waited for.
+  void ShowReconnectWait();
   void BindBenchTools();
   void BindReceiveTools();
+  void BindSession();
+  void closeEvent(QCloseEvent* event) override;
 
   // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo; false when
   // the send was refused.

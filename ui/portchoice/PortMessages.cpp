@@ -51,3 +51,7 @@ QString OpenFailureReason(int error, const QString& missingGroup) {
   }
   return SystemText(error);
 }
+
+QString BaudRefusedReason(std::uint32_t rate) {
+  return QStringLiteral("串口驱动不支持波特率 %1：请换一个它支持的波特率（如 115200）再打开").arg(rate);
+}

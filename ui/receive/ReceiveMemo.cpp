@@ -21,6 +21,19 @@ constexpr int kMargin = 2;
 // Rows are repainted at most this often while lines pour in.
 constexpr int kRepaintMs = 15;
 const QColor kMarkColour(0xFF, 0xC1, 0x4D);
+// A text up to this many UTF-16 units is laid out at once after a change of width (a few milliseconds);
+// a larger one is estimated first and counted in idle time, this many units a slice.
+constexpr qint64 kExactUnits = qint64{1} << 20;
+constexpr qint64 kRefineUnits = qint64{2} << 20;
+// Paragraphs whose row starts are kept.
+constexpr std::size_t kCachedLayouts = 4;
+
+// Rows a paragraph of `units` takes, from its length alone: right for one-cell text without long words.
+qint64 EstimatedRows(qint64 units, int columns) {
+  return std::max<qint64>(1, (units + columns - 1) / columns);
+}
+// Muted enough to read on the area's light yellow without shouting over the received text.
+const QColor kSentColour(0x2E, 0x5C, 0x9E);
 
 bool IsPair(QStringView text, std::uint32_t i) {
   return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
@@ -39,14 +52,21 @@ TReceiveMemo::TReceiveMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     SyncScrollBar();
     viewport()->update();
   });
+  refine_.setSingleShot(true);
+  refine_.setInterval(0);
+  connect(&refine_, &QTimer::timeout, this, &TReceiveMemo::RefineSlice);
 }
 
 TReceiveMemo::~TReceiveMemo() = default;
 
-void TReceiveMemo::AppendLine(const QString& line) {
+QColor TReceiveMemo::SentColour() {
+  return kSentColour;
+}
+
+void TReceiveMemo::AppendLine(const QString& line, bool sent) {
   EnsureLayout();
   const qint64 before = store_.ParagraphCount();
-  const qint64 dropped = store_.Append(line);
+  const qint64 dropped = store_.Append(line, sent);
   Forget(std::min(dropped, before));
   for (qint64 i = std::max<qint64>(before - dropped, 0); i < store_.ParagraphCount(); ++i) {
     rowEnds_.push_back((rowEnds_.empty() ? rowBase_ : rowEnds_.back()) +
@@ -68,7 +88,19 @@ void TReceiveMemo::Forget(qint64 dropped) {
   const qint64 rows = rowEnds_[static_cast<std::size_t>(dropped - 1)] - rowBase_;
   rowBase_ = rowEnds_[static_cast<std::size_t>(dropped - 1)];
   rowEnds_.erase(rowEnds_.begin(), rowEnds_.begin() + dropped);
-  cachedParagraph_ = -1;
+  refineNext_ = std::max<qint64>(refineNext_ - dropped, 0);
+  estimateEnd_ = std::max<qint64>(estimateEnd_ - dropped, 0);
+  std::set<qint64> ahead;
+  for (const qint64 p : exactAhead_) {
+    if (p >= dropped) {
+      ahead.insert(ahead.end(), p - dropped);
+    }
+  }
+  exactAhead_.swap(ahead);
+  std::erase_if(layouts_, [&](const TLayoutCache& layout) { return layout.paragraph < dropped; });
+  for (TLayoutCache& layout : layouts_) {
+    layout.paragraph -= dropped;
+  }
   // What stays keeps its place on screen and in the selection.
   verticalScrollBar()->setValue(static_cast<int>(std::max<qint64>(verticalScrollBar()->value() - rows, 0)));
   for (TPos* pos : {&anchor_, &cursor_}) {
@@ -111,6 +143,7 @@ std::vector<TReceiveMemo::TMark> TReceiveMemo::MarksOf(qint64 paragraph) const {
 std::pair<qint64, qint64> TReceiveMemo::RowsInView() const {
   EnsureLayout();
   SyncScrollBar();
+  EnsureViewExact();
   const qint64 first = verticalScrollBar()->value();
   return {first, std::clamp<qint64>(DisplayedRows() - first, 0, VisibleRowCount())};
 }
@@ -142,7 +175,10 @@ void TReceiveMemo::Clear() {
   store_.Clear();
   rowEnds_.clear();
   rowBase_ = 0;
-  cachedParagraph_ = -1;
+  refineNext_ = estimateEnd_ = 0;
+  exactAhead_.clear();
+  layouts_.clear();
+  refine_.stop();
   marks_.clear();
   droppedSinceClear_ = 0;
   anchor_ = cursor_ = TPos{};
@@ -172,16 +208,29 @@ qint64 TReceiveMemo::RowsOf(qint64 paragraph) const {
   return rowEnds_[index] - (index == 0 ? rowBase_ : rowEnds_[index - 1]);
 }
 
+const std::vector<std::uint32_t>& TReceiveMemo::StartsOf(qint64 paragraph) const {
+  const auto cached = std::find_if(layouts_.begin(), layouts_.end(),
+                                   [&](const TLayoutCache& layout) { return layout.paragraph == paragraph; });
+  if (cached != layouts_.end()) {
+    if (cached != layouts_.begin()) {
+      std::iter_swap(cached, layouts_.begin());
+    }
+    return layouts_.front().starts;
+  }
+  layouts_.push_front({paragraph, RowStarts(store_.Paragraph(paragraph), columns_)});
+  if (layouts_.size() > kCachedLayouts) {
+    layouts_.pop_back();
+  }
+  return layouts_.front().starts;
+}
+
 std::pair<std::uint32_t, std::uint32_t> TReceiveMemo::RowSpan(qint64 paragraph, qint64 row) const {
   const QStringView text = store_.Paragraph(paragraph);
-  if (cachedParagraph_ != paragraph) {
-    cachedStarts_ = RowStarts(text, columns_);
-    cachedParagraph_ = paragraph;
-  }
-  const auto index = static_cast<std::size_t>(row);
-  const std::uint32_t start = cachedStarts_[index];
-  const auto end =
-      index + 1 < cachedStarts_.size() ? cachedStarts_[index + 1] : static_cast<std::uint32_t>(text.size());
+  const std::vector<std::uint32_t>& starts = StartsOf(paragraph);
+  // A row past an estimate's end is the paragraph's last.
+  const auto index = std::min(static_cast<std::size_t>(std::max<qint64>(row, 0)), starts.size() - 1);
+  const std::uint32_t start = starts[index];
+  const auto end = index + 1 < starts.size() ? starts[index + 1] : static_cast<std::uint32_t>(text.size());
   return {start, end};
 }
 
@@ -197,11 +246,117 @@ void TReceiveMemo::EnsureLayout() const {
     return;
   }
   columns_ = columns;
-  cachedParagraph_ = -1;
+  Relayout();
+}
+
+void TReceiveMemo::Relayout() const {
+  layouts_.clear();
+  exactAhead_.clear();
+  const qint64 count = store_.ParagraphCount();
+  const bool small = store_.Units() <= kExactUnits;
   qint64 rows = rowBase_;
-  for (qint64 i = 0; i < store_.ParagraphCount(); ++i) {
-    rows += RowCount(store_.Paragraph(i), columns_);
+  for (qint64 i = 0; i < count; ++i) {
+    const QStringView text = store_.Paragraph(i);
+    rows += small ? RowCount(text, columns_) : EstimatedRows(text.size(), columns_);
     rowEnds_[static_cast<std::size_t>(i)] = rows;
+  }
+  refineNext_ = small ? count : 0;
+  estimateEnd_ = count;
+  if (!small) {
+    refine_.start();
+  }
+}
+
+bool TReceiveMemo::LayoutSettled() const {
+  EnsureLayout();
+  return refineNext_ >= estimateEnd_;
+}
+
+bool TReceiveMemo::IsExact(qint64 paragraph) const {
+  return paragraph < refineNext_ || paragraph >= estimateEnd_ || exactAhead_.contains(paragraph);
+}
+
+void TReceiveMemo::SetRows(qint64 paragraph, qint64 rows) const {
+  const qint64 delta = rows - RowsOf(paragraph);
+  if (delta != 0) {
+    for (auto it = rowEnds_.begin() + paragraph; it != rowEnds_.end(); ++it) {
+      *it += delta;
+    }
+  }
+}
+
+void TReceiveMemo::EnsureViewExact() const {
+  // Following the end, the rows counted may bring other paragraphs into sight: a few passes settle it.
+  for (int pass = 0; pass < 4 && ViewMadeExact(); ++pass) {
+  }
+}
+
+bool TReceiveMemo::ViewMadeExact() const {
+  if (refineNext_ >= estimateEnd_ || store_.ParagraphCount() == 0) {
+    return false;
+  }
+  QScrollBar* bar = verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  const qint64 first = ParagraphAtRow(bar->value());
+  const qint64 offset = bar->value() - FirstRowOf(first);
+  bool changed = false;
+  qint64 needed = VisibleRowCount() + offset + 1;  // and the part of a row at the bottom
+  for (qint64 p = first; p < store_.ParagraphCount() && needed > 0; ++p) {
+    if (!IsExact(p)) {
+      SetRows(p, static_cast<qint64>(StartsOf(p).size()));
+      exactAhead_.insert(p);
+      changed = true;
+    }
+    needed -= RowsOf(p);
+  }
+  if (changed) {
+    // The same text stays at the top, or the end stays in sight.
+    auto* self = const_cast<TReceiveMemo*>(this);
+    self->UpdateScrollBar(atEnd);
+    if (!atEnd) {
+      bar->setValue(static_cast<int>(
+          std::min<qint64>(FirstRowOf(first) + std::min(offset, RowsOf(first) - 1), INT_MAX)));
+    }
+  }
+  return changed;
+}
+
+void TReceiveMemo::RefineSlice() {
+  if (refineNext_ >= estimateEnd_) {
+    return;
+  }
+  QScrollBar* bar = verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  const qint64 first = ParagraphAtRow(bar->value());
+  const qint64 offset = bar->value() - FirstRowOf(first);
+  qint64 read = 0;
+  qint64 shift = 0;  // rows gained (or lost) so far by the paragraphs counted in this slice
+  for (; refineNext_ < estimateEnd_ && read < kRefineUnits; ++refineNext_) {
+    const auto index = static_cast<std::size_t>(refineNext_);
+    const qint64 before = index == 0 ? rowBase_ : rowEnds_[index - 1];
+    if (exactAhead_.erase(refineNext_) > 0) {
+      rowEnds_[index] += shift;
+      continue;
+    }
+    const QStringView text = store_.Paragraph(refineNext_);
+    read += text.size() + 1;
+    const qint64 rows = RowCount(text, columns_);
+    shift += rows - (rowEnds_[index] + shift - before);
+    rowEnds_[index] = before + rows;
+  }
+  if (shift != 0) {
+    for (auto it = rowEnds_.begin() + refineNext_; it != rowEnds_.end(); ++it) {
+      *it += shift;
+    }
+    UpdateScrollBar(atEnd);
+    if (!atEnd) {
+      bar->setValue(static_cast<int>(
+          std::min<qint64>(FirstRowOf(first) + std::min(offset, RowsOf(first) - 1), INT_MAX)));
+    }
+    viewport()->update();
+  }
+  if (refineNext_ < estimateEnd_) {
+    refine_.start();
   }
 }
 
@@ -292,6 +447,7 @@ QString TReceiveMemo::RowAsPainted(QStringView text, std::uint32_t start, std::u
 QStringList TReceiveMemo::VisibleRows() const {
   EnsureLayout();
   SyncScrollBar();
+  EnsureViewExact();
   QStringList rows;
   if (store_.ParagraphCount() == 0) {
     return rows;
@@ -314,6 +470,7 @@ QStringList TReceiveMemo::VisibleRows() const {
 void TReceiveMemo::paintEvent(QPaintEvent*) {
   EnsureLayout();
   SyncScrollBar();
+  EnsureViewExact();
   QPainter painter(viewport());
   if (store_.ParagraphCount() == 0) {
     return;
@@ -348,7 +505,7 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
       for (const TMark& mark : marks) {
         fill(mark.from, mark.to, kMarkColour, 0);
       }
-      painter.setPen(colours.color(QPalette::Text));
+      painter.setPen(store_.Sent(paragraph) ? kSentColour : colours.color(QPalette::Text));
       DrawRow(painter, text, start, end, y);
       if (!hasSelection) {
         continue;
@@ -400,6 +557,7 @@ void TReceiveMemo::scrollContentsBy(int, int) {
 TReceiveMemo::TPos TReceiveMemo::PositionAt(QPoint point) const {
   EnsureLayout();
   SyncScrollBar();
+  EnsureViewExact();
   if (store_.ParagraphCount() == 0) {
     return {};
   }
@@ -504,11 +662,10 @@ void TReceiveMemo::Select(TTextPos from, TTextPos to) {
   cursor_ = {to.paragraph, to.unit};
   const auto [first, rows] = RowsInView();  // after any pending move to the end
   // The row that holds the start of the selection.
-  RowSpan(from.paragraph, 0);
+  const std::vector<std::uint32_t>& starts = StartsOf(from.paragraph);
   const auto start = static_cast<std::uint32_t>(from.unit);
-  const qint64 row =
-      FirstRowOf(from.paragraph) +
-      (std::upper_bound(cachedStarts_.begin(), cachedStarts_.end(), start) - cachedStarts_.begin()) - 1;
+  const qint64 row = FirstRowOf(from.paragraph) +
+                     (std::upper_bound(starts.begin(), starts.end(), start) - starts.begin()) - 1;
   if (row < first || row >= first + std::max<qint64>(rows, 1)) {
     // A third of the way down, with what came before it in sight.
     verticalScrollBar()->setValue(

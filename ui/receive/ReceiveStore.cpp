@@ -12,7 +12,7 @@ constexpr std::size_t kChunkUnits = std::size_t{1} << 20;
 
 TReceiveStore::TReceiveStore(TLimit limit) : limit_(limit) {}
 
-qint64 TReceiveStore::Append(QStringView line) {
+qint64 TReceiveStore::Append(QStringView line, bool sent) {
   const QChar* text = line.data();
   const qsizetype size = line.size();
   qsizetype start = 0;
@@ -27,15 +27,15 @@ qint64 TReceiveStore::Append(QStringView line) {
       kind = TBreak::CrLf;
       ++i;
     }
-    Add(line.sliced(start, end - start), kind);
+    Add(line.sliced(start, end - start), kind, sent);
     start = i + 1;
   }
-  Add(line.sliced(start), TBreak::EndOfLine);
+  Add(line.sliced(start), TBreak::EndOfLine, sent);
   ++lineCount_;
   return DropOldest();
 }
 
-void TReceiveStore::Add(QStringView text, TBreak breakAfter) {
+void TReceiveStore::Add(QStringView text, TBreak breakAfter, bool sent) {
   const auto units = static_cast<std::size_t>(text.size());
   if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < units) {
     const std::size_t capacity = std::max(units, kChunkUnits);
@@ -44,7 +44,7 @@ void TReceiveStore::Add(QStringView text, TBreak breakAfter) {
   TChunk& chunk = chunks_.back();
   std::memcpy(chunk.data.get() + chunk.used, text.utf16(), units * sizeof(char16_t));
   paragraphs_.push_back({firstChunk_ + chunks_.size() - 1, static_cast<std::uint32_t>(chunk.used),
-                         static_cast<std::uint32_t>(units), breakAfter});
+                         static_cast<std::uint32_t>(units), breakAfter, sent});
   chunk.used += units;
   units_ += static_cast<qint64>(units);
 }

@@ -31,15 +31,19 @@ class TReceiveStore {
 
   // Splits the line at CR LF, LF and lone CR. Returns how many of the oldest paragraphs were dropped to
   // stay within the limit (their indices then move down by that much).
-  qint64 Append(QStringView line);
+  qint64 Append(QStringView line, bool sent = false);
   void Clear();
   void SetLimit(TLimit limit) { limit_ = limit; }
 
   qint64 ParagraphCount() const { return static_cast<qint64>(paragraphs_.size()); }
+  // UTF-16 units of text kept.
+  qint64 Units() const { return units_; }
   // The memory the limit's bytes count: text and paragraph records.
   qint64 Bytes() const { return units_ * 2 + ParagraphCount() * kParagraphBytes; }
   QStringView Paragraph(qint64 index) const;
   TBreak BreakAfter(qint64 index) const { return paragraphs_[static_cast<std::size_t>(index)].breakAfter; }
+  // True for the paragraphs of a line appended as sent (an echo), drawn apart from what arrived.
+  bool Sent(qint64 index) const { return paragraphs_[static_cast<std::size_t>(index)].sent; }
   // Lines appended since the last clear.
   qint64 LineCount() const { return lineCount_; }
   // The whole text as appended: every line followed by "\r\n", breaks inside lines as they came.
@@ -51,6 +55,7 @@ class TReceiveStore {
     std::uint32_t offset;
     std::uint32_t length;
     TBreak breakAfter;
+    bool sent;
   };
   // A view keeps one row count (qint64) per paragraph beside this record.
   static_assert(sizeof(TParagraph) + sizeof(qint64) <= kParagraphBytes);
@@ -60,7 +65,7 @@ class TReceiveStore {
     std::size_t used;
   };
 
-  void Add(QStringView text, TBreak breakAfter);
+  void Add(QStringView text, TBreak breakAfter, bool sent);
   qint64 DropOldest();
   const TChunk& ChunkOf(const TParagraph& p) const { return chunks_[p.chunk - firstChunk_]; }
 

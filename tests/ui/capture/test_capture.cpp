@@ -8,12 +8,15 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,6 +158,102 @@ TEST_F(CaptureFiles, EachBlockIsInTheFileWithoutWaitingForTheNext) {
     EXPECT_TRUE(WaitFor([&] { return ReadAll(file) == stream; })) << ReadAll(file).size();
   }
   EXPECT_TRUE(capture.Active());
+}
+
+// A disk that takes a write and never finishes it (a hung network mount, a dying stick), until the test
+// lets it go.
+class TStuckDisk {
+ public:
+  // The writing threads left behind by a stop may still be on their way out of a write.
+  ~TStuckDisk() {
+    std::unique_lock lock(mutex_);
+    left_.wait(lock, [&] { return inside_ == 0; });
+  }
+  TCaptureWriter::TSink Sink() {
+    return [this](QFile& file, const QByteArray& bytes, QString*) {
+      std::unique_lock lock(mutex_);
+      ++writes_;
+      ++inside_;
+      entered_.notify_all();
+      released_.wait(lock, [&] { return free_; });
+      const bool written = file.write(bytes) == bytes.size();
+      --inside_;
+      left_.notify_all();
+      return written;
+    };
+  }
+  void WaitForAWrite() {
+    std::unique_lock lock(mutex_);
+    ASSERT_TRUE(entered_.wait_for(lock, std::chrono::seconds(10), [&] { return writes_ > 0; }));
+  }
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    free_ = true;
+    released_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable entered_;
+  std::condition_variable released_;
+  std::condition_variable left_;
+  int writes_ = 0;
+  int inside_ = 0;
+  bool free_ = false;
+};
+
+// Past the queue's bound the window is not held up: capture stops, saying how many bytes were not
+// written, and the file keeps what was written before.
+TEST_F(CaptureFiles, ADiskThatFallsBehindStopsCaptureInsteadOfTheWindow) {
+  TStuckDisk disk;
+  const QString file = CaptureFileName(folder, LogClock()(), TCaptureForm::Raw, 1);
+  {
+    TCapture capture(disk.Sink());
+    QString error;
+    ASSERT_TRUE(capture.Start({folder, TCaptureForm::Raw, qint64{1} << 40}, &error));
+    ASSERT_TRUE(capture.Received(QString(), "first", QString(), &error));
+    disk.WaitForAWrite();
+    // The disk holds "first"; 32 MB more may wait, and the next byte finds no room.
+    const QByteArray block(1 << 20, 'x');
+    for (int i = 0; i < 32; ++i) {
+      ASSERT_TRUE(capture.Received(QString(), block, QString(), &error)) << i;
+    }
+    EXPECT_FALSE(capture.Received(QString(), "y", QString(), &error));
+    EXPECT_FALSE(capture.Active());
+    EXPECT_TRUE(error.contains(QStringLiteral("33554433 字节未写入"))) << error.toStdString();
+    // Nothing more is taken, and stopping again does not wait.
+    EXPECT_TRUE(capture.Received(QString(), "z", QString(), &error));
+    EXPECT_EQ(capture.Stop(), 0);
+  }
+  disk.Release();
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(file) == "first"; })) << ReadAll(file).size();
+}
+
+// Stopping (or closing the window) waits at most a second for a disk that does not finish, and says how
+// much was not written.
+TEST_F(CaptureFiles, StoppingWaitsForTheDiskAtMostASecond) {
+  TStuckDisk disk;
+  const QString file = CaptureFileName(folder, LogClock()(), TCaptureForm::Raw, 1);
+  QElapsedTimer clock;
+  {
+    TCapture capture(disk.Sink());
+    QString error;
+    ASSERT_TRUE(capture.Start({folder, TCaptureForm::Raw, qint64{1} << 40}, &error));
+    ASSERT_TRUE(capture.Received(QString(), "first", QString(), &error));
+    disk.WaitForAWrite();
+    ASSERT_TRUE(capture.Received(QString(), QByteArray(1000, 'x'), QString(), &error));
+    clock.start();
+    EXPECT_EQ(capture.Stop(), 5 + 1000);
+    EXPECT_LT(clock.elapsed(), 5000) << "the stop waited for the disk";
+    EXPECT_FALSE(capture.Active());
+    // A new capture starts at once beside the stuck one.
+    EXPECT_TRUE(capture.Start({folder, TCaptureForm::Raw, qint64{1} << 40}, &error)) << error.toStdString();
+    clock.start();
+    ASSERT_TRUE(capture.Received(QString(), "second", QString(), &error));
+  }  // the capture is destroyed with a write stuck in the disk
+  EXPECT_LT(clock.elapsed(), 5000);
+  disk.Release();
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(file) == "first"; })) << ReadAll(file).size();
 }
 
 TEST_F(CaptureFiles, AFolderThatCannotBeMadeIsAReason) {
