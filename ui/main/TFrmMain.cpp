@@ -137,6 +137,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindPorts();
   BindBenchTools();
   BindReceiveTools();
+  BindAutomation();
   FormCreate();
 }
 

@@ -24,6 +24,8 @@ class QSpinBox;
 class QStatusBar;
 class QTimer;
 class TAutoCleanMenu;
+class TAutoReplyEngine;
+class TFrmAutoReply;
 class TCaptureControl;
 class TComm;
 class TEncodingMenu;
@@ -143,6 +145,12 @@ class TFrmMain : public QWidget {
   TAutoCleanMenu* AutoClean = nullptr;
   TReceiveCap* ReceiveCap = nullptr;
   TFrmFind* FindWindow = nullptr;
+  // Automation (MainAutomation.cpp): auto-reply rules (工具 → 自动应答).
+  TAutoReplyEngine* AutoReply = nullptr;
+  TFrmAutoReply* AutoReplyWindow = nullptr;
+  QAction* ActionAutoReply = nullptr;
+  // A send made by a tool rather than typed: the send button's road, its echo led by [tag].
+  bool SendTagged(const QString& tag, TSendForm form);
 
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
@@ -161,6 +169,8 @@ class TFrmMain : public QWidget {
   void PortOpening();
   // The port switch has opened or closed the port.
   void PortSwitched(bool open);
+  // Every received block, after the receive area has taken it.
+  void BlockReceived(const QByteArray& block);
 
  private:
   void CreateControls();
@@ -214,6 +224,7 @@ class TFrmMain : public QWidget {
   std::unique_ptr<TReconnect> Reconnect;
   void BindBenchTools();
   void BindReceiveTools();
+  void BindAutomation();
 
   // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo; false when
   // the send was refused.
