@@ -1,12 +1,21 @@
-// Automation: the auto-reply rules answer the received stream through the send button's road.
+// Automation: the auto-reply rules answer the received stream, and 逐行发送 sends a list of commands one
+// after another, both through the send button's road.
 #include <QAction>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
 
 #include "Application.h"
 #include "AutoReplyEngine.h"
 #include "EncodingMenu.h"
+#include "LineSendRun.h"
+#include "LogStamp.h"
+#include "ReceiveMemo.h"
 #include "SendForm.h"
+#include "SendMenus.h"
+#include "StatusItem.h"
 #include "TFrmAutoReply.h"
+#include "TFrmLineSend.h"
 #include "TFrmMain.h"
 #include "TextCodec.h"
 
@@ -33,6 +42,50 @@ void TFrmMain::BindAutomation() {
             AutoReplyWindow->raise();
             AutoReplyWindow->activateWindow();
           }));
+
+  // Each line with the send box's line ending after it, and its checksum.
+  LineSend = new TLineSendRun(
+      [this](const QString& line, int number) {
+        TSendOptions options = SendMenus->Options();
+        options.endingAtEnd = true;
+        return PortOpen &&
+               SendTagged(QStringLiteral("逐行 %1").arg(number), FormSend(line, false, options, *Codec));
+      },
+      this);
+  LineSend->SetEncoding(Codec->Encoding());
+  connect(EncodingChoice, &TEncodingMenu::Chosen, LineSend, &TLineSendRun::SetEncoding);
+  connect(this, &TFrmMain::PortSwitched, LineSend, &TLineSendRun::PortSwitched);
+  connect(this, &TFrmMain::BlockReceived, this,
+          Guarded([this](const QByteArray& block) { LineSend->Received(block); }));
+  ActionLineSend = MenuSend->addAction(QStringLiteral("逐行发送(&L)…"));
+  ActionLineSend->setObjectName(QStringLiteral("ActionLineSend"));
+  ActionLineSend->setToolTip(QStringLiteral("把发送框或文本文件逐行发送，每行等设备的提示符回来再发下一行"));
+  connect(ActionLineSend, &QAction::triggered, this, Guarded([this] {
+            LineSendWindow()->show();
+            LineSendWindow()->raise();
+            LineSendWindow()->activateWindow();
+          }));
+  LineSendItem =
+      new TStatusItem("LineSendItem", QString(), QStringLiteral("逐行发送中；单击停止"), StatusBar);
+  StatusBar->addWidget(LineSendItem);
+  LineSendItem->hide();
+  connect(LineSendItem, &TStatusItem::clicked, this, Guarded([this] { LineSend->Stop(); }));
+  connect(LineSend, &TLineSendRun::Progress, this, [this](int sent, int total, int) {
+    LineSendItem->setText(QStringLiteral("逐行 %1/%2").arg(sent).arg(total));
+    LineSendItem->show();
+  });
+  connect(LineSend, &TLineSendRun::Finished, this, [this](bool, const QString& message) {
+    LineSendItem->hide();
+    Memo1->AppendLine(LogStamp() + QStringLiteral(" 逐行发送】 ") + message);
+  });
+}
+
+TFrmLineSend* TFrmMain::LineSendWindow() {
+  if (lineSendWindow_ == nullptr) {
+    lineSendWindow_ = new TFrmLineSend(
+        *LineSend, [this] { return Memo2->toPlainText(); }, [this] { return Codec->Encoding(); }, this);
+  }
+  return lineSendWindow_;
 }
 
 bool TFrmMain::SendTagged(const QString& tag, TSendForm form) {

@@ -26,6 +26,9 @@ class QTimer;
 class TAutoCleanMenu;
 class TAutoReplyEngine;
 class TFrmAutoReply;
+class TFrmLineSend;
+class TLineSendRun;
+class TStatusItem;
 class TCaptureControl;
 class TComm;
 class TEncodingMenu;
@@ -149,6 +152,11 @@ class TFrmMain : public QWidget {
   TAutoReplyEngine* AutoReply = nullptr;
   TFrmAutoReply* AutoReplyWindow = nullptr;
   QAction* ActionAutoReply = nullptr;
+  // 发送 → 逐行发送…: the run, its window (made when first asked for) and its progress in the status bar.
+  TLineSendRun* LineSend = nullptr;
+  QAction* ActionLineSend = nullptr;
+  TStatusItem* LineSendItem = nullptr;
+  TFrmLineSend* LineSendWindow();
   // A send made by a tool rather than typed: the send button's road, its echo led by [tag].
   bool SendTagged(const QString& tag, TSendForm form);
 
@@ -235,6 +243,7 @@ class TFrmMain : public QWidget {
   // or empty when the display is paused.
   void CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown);
   TFrmQuickSend* quickSend_ = nullptr;
+  TFrmLineSend* lineSendWindow_ = nullptr;
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;
