@@ -1,6 +1,7 @@
 // Automation: the auto-reply rules answer the received stream, and 逐行发送 sends a list of commands one
 // after another, both through the send button's road.
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -8,15 +9,20 @@
 #include "Application.h"
 #include "AutoReplyEngine.h"
 #include "EncodingMenu.h"
+#include "HexText.h"
 #include "LineSendRun.h"
 #include "LogStamp.h"
+#include "ModemLines.h"
 #include "ReceiveMemo.h"
+#include "ScriptRunner.h"
 #include "SendForm.h"
 #include "SendMenus.h"
 #include "StatusItem.h"
+#include "TComm.h"
 #include "TFrmAutoReply.h"
 #include "TFrmLineSend.h"
 #include "TFrmMain.h"
+#include "TFrmScript.h"
 #include "TextCodec.h"
 
 void TFrmMain::BindAutomation() {
@@ -78,6 +84,89 @@ void TFrmMain::BindAutomation() {
     LineSendItem->hide();
     Memo1->AppendLine(LogStamp() + QStringLiteral(" 逐行发送】 ") + message);
   });
+  BindScripts();
+}
+
+namespace {
+
+// A script's bytes echoed as text, or as hex pairs when they hold control bytes other than line breaks
+// and tabs.
+QString ScriptEcho(const QByteArray& bytes, const TTextCodec& codec) {
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F) {
+      return QString::fromLatin1(BytesToHexText(bytes));
+    }
+  }
+  return codec.DecodeAll(bytes);
+}
+
+}  // namespace
+
+void TFrmMain::BindScripts() {
+  auto setLine = [this](QAction* action, bool now, bool on) {
+    if (PortOpen && now != on && action->isEnabled()) {
+      action->trigger();
+    }
+  };
+  Scripts = new TScriptRunner(
+      TScriptActions{[this](const QByteArray& bytes) {
+                       return PortOpen &&
+                              SendTagged(QStringLiteral("脚本"), TSendForm{bytes, ScriptEcho(bytes, *Codec)});
+                     },
+                     [this, setLine](bool on) { setLine(ModemLines->ActionDtr, ModemLines->DtrOn(), on); },
+                     [this, setLine](bool on) { setLine(ModemLines->ActionRts, ModemLines->RtsOn(), on); }},
+      this);
+  // The script reads the stream as the receive area does, with a decoder of its own.
+  auto codec = std::make_shared<TTextCodec>(Codec->Encoding());
+  connect(this, &TFrmMain::BlockReceived, this, Guarded([this, codec](const QByteArray& block) {
+            if (Scripts->Running()) {
+              codec->SetEncoding(Codec->Encoding());
+              Scripts->Received(codec->Decode(block));
+            }
+          }));
+  connect(this, &TFrmMain::PortSwitched, this, Guarded([this, codec](bool open) {
+            codec->Reset();
+            if (!open) {
+              Scripts->Stop(QStringLiteral("串口已关闭，脚本已停止"));
+            }
+          }));
+  connect(Scripts, &TScriptRunner::Log, this,
+          [this](const QString& text) { Memo1->AppendLine(LogStamp() + QStringLiteral(" 脚本】 ") + text); });
+  connect(Scripts, &TScriptRunner::Finished, this, [this](bool, const QString& message) {
+    Memo1->AppendLine(LogStamp() + QStringLiteral(" 脚本】 ") + message);
+  });
+  ActionScript = MenuTools->addAction(QStringLiteral("脚本(&J)…"));
+  ActionScript->setObjectName(QStringLiteral("ActionScript"));
+  ActionScript->setToolTip(QStringLiteral("用 JavaScript 脚本发送、等待设备的回答并记录结果"));
+  connect(ActionScript, &QAction::triggered, this, Guarded([this] {
+            ScriptWindow()->show();
+            ScriptWindow()->raise();
+            ScriptWindow()->activateWindow();
+          }));
+}
+
+TFrmScript* TFrmMain::ScriptWindow() {
+  if (scriptWindow_ == nullptr) {
+    scriptWindow_ = new TFrmScript(
+        *Scripts,
+        [this](const QString& code, const QString& name) -> QString {
+          if (!PortOpen) {
+            return QStringLiteral("没有运行：请先打开串口");
+          }
+          TScriptPort port;
+          port.name = Comm1->CommName();
+          port.baud = ComboBox2->currentText().toInt();
+          port.parity = ComboBox3->currentText();
+          port.dataBits = ComboBox4->currentText().toInt();
+          port.stopBits = ComboBox5->currentText();
+          return Scripts->Start(code, name, port, Codec->Encoding())
+                     ? QString()
+                     : QStringLiteral("已有脚本在运行：请先停止它");
+        },
+        this);
+  }
+  return scriptWindow_;
 }
 
 TFrmLineSend* TFrmMain::LineSendWindow() {

@@ -27,6 +27,8 @@ class TAutoCleanMenu;
 class TAutoReplyEngine;
 class TFrmAutoReply;
 class TFrmLineSend;
+class TFrmScript;
+class TScriptRunner;
 class TLineSendRun;
 class TStatusItem;
 class TCaptureControl;
@@ -157,6 +159,10 @@ class TFrmMain : public QWidget {
   QAction* ActionLineSend = nullptr;
   TStatusItem* LineSendItem = nullptr;
   TFrmLineSend* LineSendWindow();
+  // 工具 → 脚本: the runner (one script at a time, on a thread of its own) and its window.
+  TScriptRunner* Scripts = nullptr;
+  QAction* ActionScript = nullptr;
+  TFrmScript* ScriptWindow();
   // A send made by a tool rather than typed: the send button's road, its echo led by [tag].
   bool SendTagged(const QString& tag, TSendForm form);
 
@@ -244,6 +250,8 @@ class TFrmMain : public QWidget {
   void CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown);
   TFrmQuickSend* quickSend_ = nullptr;
   TFrmLineSend* lineSendWindow_ = nullptr;
+  TFrmScript* scriptWindow_ = nullptr;
+  void BindScripts();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;
