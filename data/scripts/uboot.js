@@ -6,5 +6,5 @@ expect(/\n=> $/m, 5000);
 send('setenv tavrel_test hello\r');
 expect(/\n=> $/m, 5000);
 send('printenv tavrel_test\r');
-var value = expect(/tavrel_test=\S*/, 5000);
+var value = expect(/tavrel_test=\S+(?=\r?\n)/, 5000);
 log('U-Boot says: ' + value);
