@@ -11,6 +11,9 @@ TAVREL_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-charts
   lrzsz qemu-system-arm u-boot-qemu ser2net socat python3-serial)
 # The install test validates the launcher entry.
 TAVREL_BUILD_PACKAGES+=(desktop-file-utils)
+# Scripts (工具 → 脚本) run in Qt's JavaScript engine; a pymodbus RTU slave is the far side of the Modbus
+# example's test.
+TAVREL_BUILD_PACKAGES+=(qt6-declarative-dev python3-pymodbus)
 
 # ensure_packages pkg...: install what is missing (as root), or print the exact command and stop.
 ensure_packages() {

@@ -56,6 +56,7 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   ForwardToPlot(QByteArrayView(Buffer, BufferLength));
   RxCount += BufferLength;
   ShowRxCount();
+  emit BlockReceived(block);
 }
 
 // Line errors and modem changes are not shown.

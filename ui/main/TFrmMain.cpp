@@ -138,6 +138,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindBenchTools();
   BindReceiveTools();
   BindSession();
+  BindAutomation();
   FormCreate();
 }
 

@@ -24,6 +24,13 @@ class QSpinBox;
 class QStatusBar;
 class QTimer;
 class TAutoCleanMenu;
+class TAutoReplyEngine;
+class TFrmAutoReply;
+class TFrmLineSend;
+class TFrmScript;
+class TScriptRunner;
+class TLineSendRun;
+class TStatusItem;
 class TCaptureControl;
 class TComm;
 class TEncodingMenu;
@@ -152,6 +159,21 @@ class TFrmMain : public QWidget {
   TAutoCleanMenu* AutoClean = nullptr;
   TReceiveCap* ReceiveCap = nullptr;
   TFrmFind* FindWindow = nullptr;
+  // Automation (MainAutomation.cpp): auto-reply rules (工具 → 自动应答).
+  TAutoReplyEngine* AutoReply = nullptr;
+  TFrmAutoReply* AutoReplyWindow = nullptr;
+  QAction* ActionAutoReply = nullptr;
+  // 发送 → 逐行发送…: the run, its window (made when first asked for) and its progress in the status bar.
+  TLineSendRun* LineSend = nullptr;
+  QAction* ActionLineSend = nullptr;
+  TStatusItem* LineSendItem = nullptr;
+  TFrmLineSend* LineSendWindow();
+  // 工具 → 脚本: the runner (one script at a time, on a thread of its own) and its window.
+  TScriptRunner* Scripts = nullptr;
+  QAction* ActionScript = nullptr;
+  TFrmScript* ScriptWindow();
+  // A send made by a tool rather than typed: the send button's road, its echo led by [tag].
+  bool SendTagged(const QString& tag, TSendForm form);
 
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
@@ -170,6 +192,8 @@ class TFrmMain : public QWidget {
   void PortOpening();
   // The port switch has opened or closed the port.
   void PortSwitched(bool open);
+  // Every received block, after the receive area has taken it.
+  void BlockReceived(const QByteArray& block);
 
  private:
   void CreateControls();
@@ -228,6 +252,7 @@ class TFrmMain : public QWidget {
   void BindReceiveTools();
   void BindSession();
   void closeEvent(QCloseEvent* event) override;
+  void BindAutomation();
 
   // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo; false when
   // the send was refused.
@@ -238,6 +263,9 @@ class TFrmMain : public QWidget {
   // or empty when the display is paused.
   void CaptureReceived(const QByteArray& block, const QString& mark);
   TFrmQuickSend* quickSend_ = nullptr;
+  TFrmLineSend* lineSendWindow_ = nullptr;
+  TFrmScript* scriptWindow_ = nullptr;
+  void BindScripts();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;
