@@ -107,7 +107,8 @@ TEST_F(TerminalSwitch, ABaudRateOfZeroIsRefused) {
 
 TEST_F(TerminalSwitch, TheBaudRateListTakesNoKeyButDigitsAndBackspace) {
   QComboBox* list = window->ComboBox2;
-  // Entries a typed key would jump to if it got through.
+  // Entries a typed key would jump to if it got through. The box takes a typed rate, so a digit goes into
+  // its text.
   list->addItems({QStringLiteral("a1"), QStringLiteral("-1")});
   const struct {
     Qt::Key key;
@@ -116,7 +117,7 @@ TEST_F(TerminalSwitch, TheBaudRateListTakesNoKeyButDigitsAndBackspace) {
   } cases[] = {
       {Qt::Key_A, 'a', "115200"},
       {Qt::Key_Minus, '-', "115200"},
-      {Qt::Key_3, '3', "300"},
+      {Qt::Key_3, '3', "1152003"},
   };
   for (const auto& c : cases) {
     list->setCurrentIndex(11);
