@@ -2,6 +2,8 @@
 // lrzsz's own sb into rb over the same wiring in the same run; and ZMODEM (sz into rz, both through
 // Tavrel's lrzsz relay). lrzsz runs on pipes behind the relay on either side, as in the program.
 // Run by hand or by bench/run: tavrel-bench-transfer [megabytes] [rounds]
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,8 +35,16 @@ QByteArray Random(qsizetype size) {
 
 struct TRun {
   double seconds = 0;
+  double cpu = 0;  // this process: the built-in sender (if any) and both relays
   bool ok = false;
 };
+
+double CpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 enum class TWho { TavrelYmodem, LrzszYmodem, LrzszZmodem };
 
@@ -58,6 +68,7 @@ TRun Once(TWho who, const QString& source, const QByteArray& data) {
     std::unique_ptr<TLrzszOnFd> lrzsz;
     QElapsedTimer clock;
     clock.start();
+    const double cpu = CpuSeconds();
     const bool z = who == TWho::LrzszZmodem;
     receiver.process.Start(LrzszReceiveCommand(TProtocol::Ymodem, z, {}), to.path(), 600s);
     if (who == TWho::TavrelYmodem) {
@@ -69,6 +80,7 @@ TRun Once(TWho who, const QString& source, const QByteArray& data) {
     const auto senderDone = [&] { return lrzsz ? lrzsz->finished : tavrel.Finished(); };
     const bool ended = RunUntil([&] { return senderDone() && receiver.finished; }, 600000);
     run.seconds = clock.nsecsElapsed() / 1e9;
+    run.cpu = CpuSeconds() - cpu;
     const bool senderOk = lrzsz ? lrzsz->ok : tavrel.Status().state == TTransferState::Done;
     run.ok = ended && senderOk && receiver.ok &&
              SameFile(QDir(to.path()).filePath(QFileInfo(source).fileName()), data);
@@ -98,12 +110,14 @@ int main(int argc, char** argv) {
   }
   // Rounds alternate the cases so that a busy moment on the machine hits each alike.
   std::vector<double> rate[3];
+  std::vector<double> cpu[3];
   bool allOk = true;
   for (int r = 0; r < rounds; ++r) {
     for (const TWho who : {TWho::TavrelYmodem, TWho::LrzszYmodem, TWho::LrzszZmodem}) {
       const TRun run = Once(who, source, data);
       allOk = allOk && run.ok;
       rate[static_cast<int>(who)].push_back(megabytes / run.seconds);
+      cpu[static_cast<int>(who)].push_back(run.cpu);
     }
   }
   const double tavrel = Median(rate[0]);
@@ -117,6 +131,10 @@ int main(int argc, char** argv) {
   const double share = 100.0 * tavrel / lrzsz;
   std::printf("| %-40s | %-32s | %21.0f%% | %10s | %-3s |\n", label.constData(), "Tavrel's YMODEM / lrzsz's",
               share, ">= 90%", share >= 90 ? "yes" : "NO");
+  std::printf(
+      "| %-40s | %-32s | %22s | %10s | %-3s |\n", label.constData(), "CPU s here, Tavrel / sb case",
+      qPrintable(QStringLiteral("%1 / %2").arg(Median(cpu[0]), 0, 'f', 2).arg(Median(cpu[1]), 0, 'f', 2)), "",
+      "");
   std::printf("| %-40s | %-32s | %22s | %10s | %-3s |\n", label.constData(), "ZMODEM, sz -> rz (relay), MB/s",
               qPrintable(QString::number(z, 'f', 2)), "", "");
   std::printf("| %-40s | %-32s | %22s | %10s | %-3s |\n", label.constData(), "every file byte-exact",
