@@ -11,6 +11,8 @@
 //                             figure of the same run, for the 70% target
 //     flood-text-capture      text with capture to a file (text lines) on
 //     flood-text-gap1         text with a 1 ms frame gap
+//     flood-text-tcp          text through a loopback TCP port (socat serves the device); --text-mbps X:
+//                             the plain-text figure of the same run, for the 90% target
 //     soak                    N MB with auto-clean on (default 1024)
 //     soak-keep               the same with auto-clean off: the receive area's cap bounds it
 //     find                    N lines with auto-clean off, then 工具 → 查找 (default 1000000)
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (scenario == QStringLiteral("flood-text-tcp")) {
+    RunFloodTcp(window, size > 0 ? size : 100, textMbps);
+    return 0;
+  }
   if (scenario.startsWith(QStringLiteral("flood-"))) {
     QByteArray variant;
     if (scenario.endsWith(QStringLiteral("-capture"))) {

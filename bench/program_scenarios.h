@@ -16,6 +16,9 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean, cons
 // on; its speed against `textMbps`, the plain-text figure of the same run (0: none given).
 void RunFloodEncoded(TFrmMain& window, qint64 megabytes, const QString& pattern, TEncoding encoding,
                      double textMbps);
+// The text flood through a loopback TCP port (socat serving the virtual device), against `textMbps`, the
+// plain-text figure of the same run (0: none given).
+void RunFloodTcp(TFrmMain& window, qint64 megabytes, double textMbps);
 // Memory across a long flood with automatic clearing on or off (the area's cap then bounds it), against
 // the figure with the port open and idle.
 void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean = true);
