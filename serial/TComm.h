@@ -30,6 +30,13 @@ using TSendDataEmptyEvent = std::function<void(QObject* Sender)>;
 // Starts a thread at a priority; false when the system refused it.
 using TThreadStarter = std::function<bool(QThread& thread, QThread::Priority priority)>;
 
+// What the writer has not put on the line yet.
+struct TOutputWait {
+  std::int64_t Bytes = 0;     // queued, and taken by the writer but not written
+  std::int64_t WaitedMs = 0;  // how long the writer has waited for the device without any byte going out
+  bool WriterEnded = false;   // the writer has stopped after a failure: nothing more goes out
+};
+
 class TComm : public QObject {
   Q_OBJECT
  public:
@@ -45,6 +52,8 @@ class TComm : public QObject {
   bool IsOpen() const;
   // Requests queued for the writer and not yet taken (0 while closed).
   std::size_t WriteRequestsWaiting() const;
+  // Any time on the owner's thread; all zero while closed.
+  TOutputWait OutputWait() const;
 
   // Modem lines and break of the open port, at once (TCommLines.cpp). Unsupported where the device has
   // no modem lines, InvalidHandle while closed. DTR and RTS set here stay set when the line is

@@ -31,6 +31,7 @@ class TFakeDevice final : public TCommDevice {
       std::chrono::steady_clock::time_point At;
     };
     std::vector<TBreak> Breaks;
+    std::atomic<bool> WriteFails{false};  // writes fail (EIO) while reads go on
 
     // While set, a write waits until the device is purged (ClosePort does that after the close event).
     void HoldWrites() {
@@ -83,6 +84,9 @@ class TFakeDevice final : public TCommDevice {
     return r;
   }
   TIoResult Write(const char* bytes, std::size_t size) override {
+    if (script_.WriteFails) {
+      return {TCommStatus::Failed, 0, EIO};
+    }
     {
       std::unique_lock lock(script_.Lock);
       if (script_.Hold) {

@@ -18,6 +18,9 @@ void TFrmMain::BindLine() {
   LineErrors = new TLineErrors(*MenuTools, *StatusBar, this);
   LineBreak = new TLineBreak(*Comm1, *MenuSend, this);
   SendHold = new TSendHold(*StatusBar, this);
+  SendHold->Watch(
+      [this] { return Comm1->OutputWait(); },
+      [this] { return HoldReason(FlowControl->Choice(), ModemLines->HasLines(), ModemLines->Lines()); });
 
   Comm1->OnModemStateChange =
       Guarded([this](QObject* sender, std::uint32_t event) { Comm1ModemStateChange(sender, event); });
@@ -44,7 +47,7 @@ void TFrmMain::BindLine() {
   connect(this, &TFrmMain::PortSwitched, this, [this](bool open) {
     ModemLines->PortSwitched(open);
     LineBreak->PortSwitched(open, ModemLines->HasLines());
-    SendHold->Release();
+    SendHold->PortSwitched(open);
   });
   auto showHandshake = [this](TFlowChoice choice) {
     ModemLines->SetHandshake(choice == TFlowChoice::DsrDtr, choice == TFlowChoice::RtsCts);
@@ -76,6 +79,11 @@ void TFrmMain::SendQueueRanDry() {
 }
 
 void TFrmMain::OutputRefused(QByteArray rest) {
+  // A writer that stopped after a failure refuses everything: the port is gone, not held.
+  if (Comm1->OutputWait().WriterEnded) {
+    SendHold->Gone();
+    return;
+  }
   SendHold->Hold(HoldReason(FlowControl->Choice(), ModemLines->HasLines(), ModemLines->Lines()),
                  std::move(rest));
 }
