@@ -24,6 +24,9 @@ class TWriteThread;
 using TReceiveDataEvent =
     std::function<void(QObject* Sender, const char* Buffer, std::uint16_t BufferLength)>;
 using TReceiveErrorEvent = std::function<void(QObject* Sender, std::uint32_t EventMask)>;
+// The same report with how many errors of each kind the driver counted (uncounted where it keeps none).
+using TReceiveErrorCountsEvent =
+    std::function<void(QObject* Sender, std::uint32_t EventMask, const TLineErrorTally& Tally)>;
 using TModemStateChangeEvent = std::function<void(QObject* Sender, std::uint32_t ModemEvent)>;
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TSendDataEmptyEvent = std::function<void(QObject* Sender)>;
@@ -122,6 +125,7 @@ class TComm : public QObject {
   // Events, raised on the owner's thread; unassigned ones are skipped.
   TReceiveDataEvent OnReceiveData;
   TReceiveErrorEvent OnReceiveError;
+  TReceiveErrorCountsEvent OnReceiveErrorCounts;  // raised after OnReceiveError
   TModemStateChangeEvent OnModemStateChange;
   TNotifyEvent OnRequestHangup;
   TSendDataEmptyEvent OnSendDataEmpty;

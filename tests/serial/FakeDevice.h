@@ -21,6 +21,10 @@ class TFakeDevice final : public TCommDevice {
     std::atomic<std::uint32_t> Errors{0};  // handed to the next ClearErrors, then cleared
     std::atomic<bool> LineEvents{false};   // false: no modem status or lines, like a pseudo-terminal
     std::atomic<bool> LineGone{false};     // line checks fail as on a pulled adapter (EIO)
+    // The driver's error counters moved by these since the last ClearErrors (Counted: it keeps counters).
+    std::atomic<bool> Counted{false};
+    std::atomic<std::uint32_t> CountFrame{0}, CountParity{0}, CountOverrun{0}, CountBufferOverrun{0},
+        CountBreak{0};
     std::atomic<std::size_t> BytesRead{0};
     std::atomic<int> Waits{0};
     std::atomic<std::uint32_t> Lines{0};       // input line levels (Ms*)
@@ -124,6 +128,12 @@ class TFakeDevice final : public TCommDevice {
     }
     errors = script_.Errors.exchange(0);
     return {};
+  }
+  TIoResult ClearErrorCounts(std::uint32_t& errors, TLineErrorTally& tally) override {
+    tally = {script_.Counted.load(),           script_.CountFrame.exchange(0),
+             script_.CountOverrun.exchange(0), script_.CountParity.exchange(0),
+             script_.CountBreak.exchange(0),   script_.CountBufferOverrun.exchange(0)};
+    return ClearErrors(errors);
   }
   TIoResult SetDtr(bool on) override { return SetLine(script_.Dtr, on); }
   TIoResult SetRts(bool on) override { return SetLine(script_.Rts, on); }

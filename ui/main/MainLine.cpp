@@ -24,13 +24,9 @@ void TFrmMain::BindLine() {
 
   Comm1->OnModemStateChange =
       Guarded([this](QObject* sender, std::uint32_t event) { Comm1ModemStateChange(sender, event); });
-  // Added to what the receive display binds.
-  auto receiveError = std::move(Comm1->OnReceiveError);
-  Comm1->OnReceiveError = [this, receiveError](QObject* sender, std::uint32_t mask) {
-    if (receiveError) {
-      receiveError(sender, mask);
-    }
-    Guarded([this, mask] { LineErrors->Add(mask); })();
+  // Beside what the receive display binds: the report with the driver's counts.
+  Comm1->OnReceiveErrorCounts = [this](QObject*, std::uint32_t mask, const TLineErrorTally& tally) {
+    Guarded([this, mask, &tally] { LineErrors->Add(mask, tally); })();
   };
   auto sendDataEmpty = std::move(Comm1->OnSendDataEmpty);
   Comm1->OnSendDataEmpty = [this, sendDataEmpty](QObject* sender) {

@@ -409,6 +409,30 @@ TEST_F(LineOnFake, LineErrorsAddUpByKindAndResetOnClick) {
   EXPECT_FALSE(item->Dot().isValid());
 }
 
+// The driver counts every error; one poll can bring many of them.
+TEST_F(LineOnFake, LineErrorsCountWhatTheDriverCounted) {
+  Open(pty);
+  devices.Script.Counted = true;
+  devices.Script.CountFrame = 1000;
+  devices.Script.CountParity = 250;
+  devices.Script.Errors = CeFrame | CeRxParity;
+  devices.Script.Events = EvErr;
+  ASSERT_TRUE(WaitFor([&] { return window->LineErrors->Counts().Total() > 0; }));
+  EXPECT_EQ(window->LineErrors->Counts().Framing, 1000);
+  EXPECT_EQ(window->LineErrors->Counts().Parity, 250);
+  EXPECT_EQ(window->LineErrors->Item->text(), QStringLiteral("线路错误: 1250"));
+  EXPECT_FALSE(window->LineErrors->Item->toolTip().contains(QStringLiteral("只报告")));
+
+  // A driver with flags only: each kind once per report, and the tooltip says so.
+  devices.Script.Counted = false;
+  devices.Script.Errors = CeOverrun;
+  devices.Script.Events = EvErr;
+  ASSERT_TRUE(WaitFor([&] { return window->LineErrors->Counts().Total() > 1250; }));
+  EXPECT_EQ(window->LineErrors->Counts().Overrun, 1);
+  EXPECT_TRUE(window->LineErrors->Item->toolTip().contains(QStringLiteral("只报告")))
+      << window->LineErrors->Item->toolTip().toStdString();
+}
+
 TEST_F(LineOnFake, BreakHoldsTheLineFor250Milliseconds) {
   EXPECT_FALSE(window->LineBreak->Action->isEnabled()) << "greyed out while closed";
   Open(pty);
