@@ -32,6 +32,13 @@ struct TIoResult {
   bool EndsBlock = false;
 };
 
+// How many line errors of each kind the driver counted between two reports. Counted is false where the
+// driver only says which kinds occurred (Windows' ClearCommError, a device without counters).
+struct TLineErrorTally {
+  bool Counted = false;
+  std::uint32_t Frame = 0, Overrun = 0, Parity = 0, Break = 0, BufferOverrun = 0;
+};
+
 struct TDeviceWait {
   int Event = -1;  // lowest index of a set event, or -1
   bool Readable = false;
@@ -68,6 +75,12 @@ class TCommDevice {
   virtual TIoResult CheckEventWait(std::uint32_t& events) = 0;
   // The line-error bits (Ce*) since the last call, cleared.
   virtual TIoResult ClearErrors(std::uint32_t& errors) = 0;
+  // The same, with how many errors of each kind where the driver counts them; a device with flags only
+  // leaves the tally uncounted.
+  virtual TIoResult ClearErrorCounts(std::uint32_t& errors, TLineErrorTally& tally) {
+    tally = {};
+    return ClearErrors(errors);
+  }
 
   // Modem lines and break, at once. Unsupported on a device without modem lines (a pseudo-terminal).
   virtual TIoResult SetDtr(bool on) = 0;

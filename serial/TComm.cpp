@@ -3,6 +3,8 @@
 
 #include "TComm.h"
 
+#include <chrono>
+
 #include "CommNotifier.h"
 #include "Event.h"
 #include "ReceiveBudget.h"
@@ -210,6 +212,21 @@ bool TComm::SendBytes(const char* bytes, std::uint16_t count) {
 
 std::size_t TComm::WriteRequestsWaiting() const {
   return WriteQueue ? WriteQueue->Size() : 0;
+}
+
+TOutputWait TComm::OutputWait() const {
+  TOutputWait wait;
+  if (!WriteQueue || !WriteThread) {
+    return wait;
+  }
+  wait.WriterEnded = WriteQueue->Closed();
+  wait.Bytes = WriteQueue->Bytes() + WriteThread->Unwritten();
+  if (const std::int64_t since = WriteThread->StalledSince(); since != 0) {
+    const auto waited =
+        std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(since);
+    wait.WaitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
+  }
+  return wait;
 }
 
 bool TComm::IsOpen() const {

@@ -276,14 +276,17 @@ bool TReadThread::HandleCommEvent(std::uint32_t mask) {
   bool result = false;
   if (mask & EvErr) {
     std::uint32_t errors = 0;
-    const TIoResult r = PortHandle->ClearErrors(errors);
+    TLineErrorTally tally;
+    const TIoResult r = PortHandle->ClearErrorCounts(errors, tally);
     if (r.Status != TCommStatus::Ok) {
       if (r.Status != TCommStatus::InvalidHandle) {
         HangUp(r.Error);
       }
       return false;
     }
-    if (!NotifyWindow->Post(MsgReceiveError, errors)) {
+    // The counts ride along in the notification's block.
+    const QByteArray counts = tally.Counted ? TallyBlock(tally) : QByteArray();
+    if (!NotifyWindow->Post(MsgReceiveError, errors, counts)) {
       PostHangupRequest();
       return false;
     }

@@ -82,3 +82,15 @@ std::uint32_t ErrorsBetween(const TLineSnapshot& before, const TLineSnapshot& af
   }
   return errors;
 }
+
+TLineErrorTally TallyBetween(const TLineSnapshot& before, const TLineSnapshot& after) {
+  if (!before.Counters || !after.Counters) {
+    return {};
+  }
+  return {true,
+          after.Frame - before.Frame,
+          after.Overrun - before.Overrun,
+          after.Parity - before.Parity,
+          after.Break - before.Break,
+          after.BufferOverrun - before.BufferOverrun};
+}

@@ -25,3 +25,5 @@ std::uint32_t ModemLinesFromLevels(int levels);
 // The line events (Ev*) and line errors (Ce*) that happened between two snapshots.
 std::uint32_t EventsBetween(const TLineSnapshot& before, const TLineSnapshot& after);
 std::uint32_t ErrorsBetween(const TLineSnapshot& before, const TLineSnapshot& after);
+// How many errors of each kind; uncounted unless both snapshots hold counters (which wrap around).
+TLineErrorTally TallyBetween(const TLineSnapshot& before, const TLineSnapshot& after);

@@ -215,6 +215,12 @@ TIoResult TPosixDevice::CheckEventWait(std::uint32_t& events) {
 }
 
 TIoResult TPosixDevice::ClearErrors(std::uint32_t& errors) {
+  TLineErrorTally tally;
+  return ClearErrorCounts(errors, tally);
+}
+
+TIoResult TPosixDevice::ClearErrorCounts(std::uint32_t& errors, TLineErrorTally& tally) {
+  tally = {};
   TLineSnapshot now;
   const TIoResult r = ReadLineSnapshot(fd_, now);
   if (r.Status == TCommStatus::Unsupported) {
@@ -225,6 +231,7 @@ TIoResult TPosixDevice::ClearErrors(std::uint32_t& errors) {
     return r;
   }
   errors = ErrorsBetween(errorsSeen_, now);
+  tally = TallyBetween(errorsSeen_, now);
   errorsSeen_ = now;
   return {};
 }

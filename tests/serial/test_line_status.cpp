@@ -122,4 +122,21 @@ TEST(LineSnapshot, FromCountersEachToItsField) {
   }
 }
 
+// How many of each kind: the counters' differences, across a wrap too; none from levels.
+TEST(LineStatusTally, CounterDifferencesByKind) {
+  const TLineErrorTally many =
+      TallyBetween(Counters(0, 0, 10, 1, 5, 0, 2), Counters(0, 0, 1010, 1, 255, 3, 2));
+  EXPECT_TRUE(many.Counted);
+  EXPECT_EQ(many.Frame, 1000u);
+  EXPECT_EQ(many.Parity, 250u);
+  EXPECT_EQ(many.Overrun, 0u);
+  EXPECT_EQ(many.Break, 3u);
+  EXPECT_EQ(many.BufferOverrun, 0u);
+  const TLineErrorTally wrapped =
+      TallyBetween(Counters(0, 0, 0xFFFFFFFEu, 0, 0, 0), Counters(0, 0, 3, 0, 0, 0));
+  EXPECT_EQ(wrapped.Frame, 5u);
+  EXPECT_FALSE(TallyBetween(Levels(false, false), Levels(true, false)).Counted);
+  EXPECT_FALSE(TallyBetween(Levels(false, false), Counters(0, 0, 4, 0, 0, 0)).Counted);
+}
+
 }  // namespace

@@ -420,6 +420,43 @@ TEST_F(HeldOutput, ATextLargerThanTheQueueGoesOutWholeAsRoomFrees) {
   EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Held(); }, 10000));
 }
 
+// An XOFF from the device holds output for real: the pseudo-terminal's line discipline stops writing.
+// After 200 ms the status bar says so, with the reason and the bytes waiting; XON lets them go.
+TEST_F(LineOnPty, OutputHeldByXoffIsShownWithItsReasonAndTheBytesWaiting) {
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::XonXoff)]->trigger();
+  Open(pty);
+  // The line discipline takes the XOFF in order: once the byte after it is here, output is stopped.
+  ASSERT_TRUE(pty.Write("\x13"));
+  Receive(pty, "x");
+  window->Memo2->setPlainText(QStringLiteral("hello"));
+  window->CheckBox1->setChecked(true);
+  window->btnSend->click();
+  ASSERT_TRUE(WaitFor([&] { return window->SendHold->Item->isVisible(); }));
+  const QString tip = window->SendHold->Item->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("XOFF"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("5 字节"))) << tip.toStdString();
+  EXPECT_TRUE(pty.Read(1, std::chrono::milliseconds(100)).isEmpty());
+  ASSERT_TRUE(pty.Write("\x11"));
+  EXPECT_EQ(pty.Read(5), QByteArray("hello"));
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Item->isVisible(); }));
+}
+
+// A far end that stops reading shows 输出受阻 once output has waited, long before the queue is full.
+TEST_F(HeldOutput, AFarEndThatDoesNotReadIsShownBeforeTheQueueFills) {
+  window->CheckBox1->setChecked(true);
+  window->Memo2->setPlainText(QString(60000, u'z'));
+  for (int i = 0; i < 4; ++i) {
+    window->btnSend->click();
+  }
+  ASSERT_FALSE(window->SendHold->Held()) << "the queue is far from full";
+  ASSERT_TRUE(WaitFor([&] { return window->SendHold->Item->isVisible(); }));
+  const QString tip = window->SendHold->Item->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("对方没有读取数据"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("字节"))) << tip.toStdString();
+  EXPECT_EQ(pty.Read(240000, std::chrono::seconds(30)).size(), 240000);
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Item->isVisible(); }));
+}
+
 // Modem lines, errors and break on the fake device, whose lines the test plays.
 class LineOnFake : public LineOnPty {
  protected:
@@ -505,6 +542,30 @@ TEST_F(LineOnFake, LineErrorsAddUpByKindAndResetOnClick) {
   EXPECT_FALSE(item->Dot().isValid());
 }
 
+// The driver counts every error; one poll can bring many of them.
+TEST_F(LineOnFake, LineErrorsCountWhatTheDriverCounted) {
+  Open(pty);
+  devices.Script.Counted = true;
+  devices.Script.CountFrame = 1000;
+  devices.Script.CountParity = 250;
+  devices.Script.Errors = CeFrame | CeRxParity;
+  devices.Script.Events = EvErr;
+  ASSERT_TRUE(WaitFor([&] { return window->LineErrors->Counts().Total() > 0; }));
+  EXPECT_EQ(window->LineErrors->Counts().Framing, 1000);
+  EXPECT_EQ(window->LineErrors->Counts().Parity, 250);
+  EXPECT_EQ(window->LineErrors->Item->text(), QStringLiteral("线路错误: 1250"));
+  EXPECT_FALSE(window->LineErrors->Item->toolTip().contains(QStringLiteral("只报告")));
+
+  // A driver with flags only: each kind once per report, and the tooltip says so.
+  devices.Script.Counted = false;
+  devices.Script.Errors = CeOverrun;
+  devices.Script.Events = EvErr;
+  ASSERT_TRUE(WaitFor([&] { return window->LineErrors->Counts().Total() > 1250; }));
+  EXPECT_EQ(window->LineErrors->Counts().Overrun, 1);
+  EXPECT_TRUE(window->LineErrors->Item->toolTip().contains(QStringLiteral("只报告")))
+      << window->LineErrors->Item->toolTip().toStdString();
+}
+
 TEST_F(LineOnFake, BreakHoldsTheLineFor250Milliseconds) {
   EXPECT_FALSE(window->LineBreak->Action->isEnabled()) << "greyed out while closed";
   Open(pty);
@@ -520,6 +581,21 @@ TEST_F(LineOnFake, BreakHoldsTheLineFor250Milliseconds) {
   EXPECT_TRUE(window->LineBreak->Action->isEnabled());
   // Data flows after it.
   Receive(pty, "after");
+}
+
+// After the writer has ended, a refused send is not put down to a held line: the port is gone.
+TEST_F(LineOnFake, ARefusedSendAfterTheWriterEndedSaysThePortIsGone) {
+  Open(pty);
+  window->Comm1->OnRequestHangup = nullptr;  // as before the window has heard of it
+  devices.Script.WriteFails = true;
+  window->Memo2->setPlainText(QStringLiteral("a"));
+  window->btnSend->click();
+  ASSERT_TRUE(WaitFor([&] {
+    window->btnSend->click();
+    return window->SendHold->Item->isVisible();
+  }));
+  EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("已断开")))
+      << window->SendHold->Item->toolTip().toStdString();
 }
 
 }  // namespace

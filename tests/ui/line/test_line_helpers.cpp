@@ -84,6 +84,22 @@ TEST(LineErrorCounts, EachKindCountsOncePerReport) {
   EXPECT_EQ(LineErrorsText({}), QStringLiteral("线路错误: 0"));
 }
 
+// With the driver's counts each kind adds what was counted; a kind named without a count still adds one.
+TEST(LineErrorCounts, DriverCountsAddUpAndFlagsOnlyAreSaid) {
+  TLineErrorCounts counts;
+  TLineErrorTally tally;
+  tally.Counted = true;
+  tally.Frame = 1000;
+  tally.Parity = 250;
+  counts.Add(CeFrame | CeRxParity | CeBreak, tally);
+  EXPECT_EQ(counts.Framing, 1000);
+  EXPECT_EQ(counts.Parity, 250);
+  EXPECT_EQ(counts.Break, 1);
+  EXPECT_EQ(counts.Total(), 1251);
+  EXPECT_FALSE(LineErrorsToolTip(counts, true).contains(QStringLiteral("只报告")));
+  EXPECT_TRUE(LineErrorsToolTip(counts, false).contains(QStringLiteral("只报告")));
+}
+
 TEST(HoldReason, NamesTheLineThatHoldsOutput) {
   const struct {
     TFlowChoice flow;
