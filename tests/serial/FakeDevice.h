@@ -17,10 +17,10 @@
 class TFakeDevice final : public TCommDevice {
  public:
   struct TScript {
-    std::atomic<std::uint32_t> Events{0};  // handed to the next event wait, then cleared
-    std::atomic<std::uint32_t> Errors{0};  // handed to the next ClearErrors, then cleared
-    std::atomic<bool> LineEvents{false};   // false: no modem status or lines, like a pseudo-terminal
-    std::atomic<bool> LineGone{false};     // line checks fail as on a pulled adapter (EIO)
+    std::atomic<std::uint32_t> Events{0};   // handed to the next event wait, then cleared
+    std::atomic<std::uint32_t> Errors{0};   // handed to the next ClearErrors, then cleared
+    std::atomic<bool> LineEvents{false};    // false: no modem status or lines, like a pseudo-terminal
+    std::atomic<bool> LineGone{false};      // line checks fail as on a pulled adapter (EIO)
     std::atomic<std::uint32_t> MaxBaud{0};  // a driver that refuses faster rates (0: takes any)
     // The driver's error counters moved by these since the last ClearErrors (Counted: it keeps counters).
     std::atomic<bool> Counted{false};

@@ -255,10 +255,18 @@ void TReceiveMemo::Relayout() const {
   const qint64 count = store_.ParagraphCount();
   const bool small = store_.Units() <= kExactUnits;
   qint64 rows = rowBase_;
-  for (qint64 i = 0; i < count; ++i) {
-    const QStringView text = store_.Paragraph(i);
-    rows += small ? RowCount(text, columns_) : EstimatedRows(text.size(), columns_);
-    rowEnds_[static_cast<std::size_t>(i)] = rows;
+  if (small) {
+    for (qint64 i = 0; i < count; ++i) {
+      rows += RowCount(store_.Paragraph(i), columns_);
+      rowEnds_[static_cast<std::size_t>(i)] = rows;
+    }
+  } else {
+    // Millions of paragraphs: one pass over their lengths, no text read.
+    auto end = rowEnds_.begin();
+    store_.ForEachLength([&](qint64 units) {
+      rows += EstimatedRows(units, columns_);
+      *end++ = rows;
+    });
   }
   refineNext_ = small ? count : 0;
   estimateEnd_ = count;
@@ -274,15 +282,6 @@ bool TReceiveMemo::LayoutSettled() const {
 
 bool TReceiveMemo::IsExact(qint64 paragraph) const {
   return paragraph < refineNext_ || paragraph >= estimateEnd_ || exactAhead_.contains(paragraph);
-}
-
-void TReceiveMemo::SetRows(qint64 paragraph, qint64 rows) const {
-  const qint64 delta = rows - RowsOf(paragraph);
-  if (delta != 0) {
-    for (auto it = rowEnds_.begin() + paragraph; it != rowEnds_.end(); ++it) {
-      *it += delta;
-    }
-  }
 }
 
 void TReceiveMemo::EnsureViewExact() const {
@@ -301,13 +300,27 @@ bool TReceiveMemo::ViewMadeExact() const {
   const qint64 offset = bar->value() - FirstRowOf(first);
   bool changed = false;
   qint64 needed = VisibleRowCount() + offset + 1;  // and the part of a row at the bottom
-  for (qint64 p = first; p < store_.ParagraphCount() && needed > 0; ++p) {
+  // The rows gained (or lost) so far move every later paragraph; they are added up, then applied in one
+  // pass over the rest.
+  qint64 shift = 0;
+  qint64 p = first;
+  for (; p < store_.ParagraphCount() && needed > 0; ++p) {
+    const auto index = static_cast<std::size_t>(p);
+    const qint64 before = index == 0 ? rowBase_ : rowEnds_[index - 1];
+    rowEnds_[index] += shift;
     if (!IsExact(p)) {
-      SetRows(p, static_cast<qint64>(StartsOf(p).size()));
+      const auto rows = static_cast<qint64>(StartsOf(p).size());
+      shift += rows - (rowEnds_[index] - before);
+      rowEnds_[index] = before + rows;
       exactAhead_.insert(p);
       changed = true;
     }
-    needed -= RowsOf(p);
+    needed -= rowEnds_[index] - before;
+  }
+  if (shift != 0) {
+    for (auto it = rowEnds_.begin() + p; it != rowEnds_.end(); ++it) {
+      *it += shift;
+    }
   }
   if (changed) {
     // The same text stays at the top, or the end stays in sight.

@@ -122,8 +122,6 @@ class TReceiveMemo : public QAbstractScrollArea {
   // paragraphs in sight first (EnsureViewExact).
   void Relayout() const;
   bool IsExact(qint64 paragraph) const;
-  // Sets a paragraph's row count; the rows after it move.
-  void SetRows(qint64 paragraph, qint64 rows) const;
   void EnsureViewExact() const;
   // One pass of it: true when it counted a paragraph.
   bool ViewMadeExact() const;

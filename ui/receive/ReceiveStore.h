@@ -38,6 +38,13 @@ class TReceiveStore {
   qint64 ParagraphCount() const { return static_cast<qint64>(paragraphs_.size()); }
   // UTF-16 units of text kept.
   qint64 Units() const { return units_; }
+  // Calls f(length) for every paragraph, oldest first: a walk over all of them without building views.
+  template <class F>
+  void ForEachLength(F f) const {
+    for (const TParagraph& p : paragraphs_) {
+      f(static_cast<qint64>(p.length));
+    }
+  }
   // The memory the limit's bytes count: text and paragraph records.
   qint64 Bytes() const { return units_ * 2 + ParagraphCount() * kParagraphBytes; }
   QStringView Paragraph(qint64 index) const;

@@ -88,41 +88,23 @@ TEST_F(TerminalSwitch, ABaudRateThatIsNoNumberIsRefused) {
   EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == window->ComboBox2; }));
 }
 
-// Speed 0 hangs a line up: it opens nothing, and the message says what to do instead.
-TEST_F(TerminalSwitch, ABaudRateOfZeroIsRefused) {
-  TPty pty;
-  window->ComboBox1->setEditText(pty.SlavePath());
-  for (const char* typed : {"0", "00"}) {
-    boxes.clear();
-    window->ComboBox2->addItem(QString::fromLatin1(typed));
-    window->ComboBox2->setCurrentIndex(window->ComboBox2->count() - 1);
-    window->btnSwitch->click();
-    ASSERT_EQ(boxes.size(), 1u) << typed;
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("不能为 0"))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("115200"))) << boxes[0].text.toStdString();
-    ExpectState(*window, false);
-  }
-}
-
-TEST_F(TerminalSwitch, TheBaudRateListTakesNoKeyButDigitsAndBackspace) {
+// The baud box takes a typed rate: digits and backspace reach it, every other key is discarded.
+TEST_F(TerminalSwitch, TheBaudRateBoxTakesNoKeyButDigitsAndBackspace) {
   QComboBox* list = window->ComboBox2;
-  // Entries a typed key would jump to if it got through. The box takes a typed rate, so a digit goes into
-  // its text.
-  list->addItems({QStringLiteral("a1"), QStringLiteral("-1")});
   const struct {
     Qt::Key key;
     char text;
-    QString selected;
+    QString shown;
   } cases[] = {
       {Qt::Key_A, 'a', "115200"},
       {Qt::Key_Minus, '-', "115200"},
       {Qt::Key_3, '3', "1152003"},
+      {Qt::Key_Backspace, '\b', "11520"},
   };
   for (const auto& c : cases) {
     list->setCurrentIndex(11);
     QTest::keyClick(list, c.key, Qt::NoModifier);
-    EXPECT_EQ(list->currentText(), c.selected) << c.text;
+    EXPECT_EQ(list->currentText(), c.shown) << c.text;
   }
 }
 

@@ -283,7 +283,7 @@ TEST_F(PortLife, ReconnectingToADeviceThatKeepsFailingBacksOff) {
   std::vector<qint64> closed;
   std::vector<qint64> opened;
   QObject::connect(window.get(), &TFrmMain::PortSwitched, window.get(),
-          [&](bool open) { (open ? opened : closed).push_back(clock.elapsed()); });
+                   [&](bool open) { (open ? opened : closed).push_back(clock.elapsed()); });
   constexpr int kFailures = 5;
   for (int i = 0; i < kFailures; ++i) {
     SCOPED_TRACE(i);
