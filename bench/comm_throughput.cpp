@@ -229,21 +229,32 @@ int main(int argc, char** argv) {
 
   std::printf("TComm on a pseudo-terminal, default settings, %lld MiB each way\n\n",
               static_cast<long long>(megabytes));
-  std::printf("| %-34s | %12s | %12s |\n", "measure", "figure", "target");
-  std::printf("|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
-              std::string(14, '-').c_str());
-  std::printf("| %-34s | %7.1f MB/s | %7s MB/s |\n", "receive", in.mbPerSecond, ">= 50");
-  std::printf("| %-34s | %7.1f MB/s | %7s MB/s |\n", "send", out.mbPerSecond, ">= 50");
-  std::printf("| %-34s | %7.1f MB/s | %12s |\n",
-              (std::to_string(tcpTotal >> 20) + " MiB in over loopback TCP").c_str(), tcp.mbPerSecond, "");
-  std::printf("| %-34s | %10.0f %% | %12s |\n", "TCP rate / pseudo-terminal rate",
-              in.mbPerSecond > 0 ? 100 * tcp.mbPerSecond / in.mbPerSecond : 0.0, ">= 90 %");
-  std::printf("| %-34s | %7.4f s/MB | %12s |\n", "CPU per MB received", in.cpuPerMb, "");
-  std::printf("| %-34s | %7.4f s/MB | %12s |\n", "CPU per MB sent", out.cpuPerMb, "");
-  std::printf("| %-34s | %7.4f s/MB | %12s |\n", "CPU per MB in over TCP", tcp.cpuPerMb, "");
-  std::printf("| %-34s | %9.1f ms | %12s |\n", "16-byte burst, median", shortBurst.median, "100-120 ms");
-  std::printf("| %-34s | %9.1f ms | %12s |\n", "16-byte burst, worst", shortBurst.worst, "100-120 ms");
-  std::printf("| %-34s | %9.1f ms | %12s |\n", "2048-byte block, median", fullBlock.median, "at once");
-  std::printf("| %-34s | %9.1f ms | %12s |\n", "2048-byte block, worst", fullBlock.worst, "at once");
+  // Each figure judged against its target, as the whole-program rows are. "At once" is a block handed over
+  // without waiting for the line to go quiet: well under the 100 ms interval, 10 ms at most.
+  const auto met = [](bool yes) { return yes ? "yes" : "NO"; };
+  const auto burstMet = [&](double ms) { return met(ms >= 100 && ms <= 120); };
+  std::printf("| %-34s | %12s | %12s | %-3s |\n", "measure", "figure", "target", "met");
+  std::printf("|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(14, '-').c_str(),
+              std::string(14, '-').c_str(), std::string(5, '-').c_str());
+  std::printf("| %-34s | %7.1f MB/s | %7s MB/s | %-3s |\n", "receive", in.mbPerSecond, ">= 50",
+              met(in.mbPerSecond >= 50));
+  std::printf("| %-34s | %7.1f MB/s | %7s MB/s | %-3s |\n", "send", out.mbPerSecond, ">= 50",
+              met(out.mbPerSecond >= 50));
+  std::printf("| %-34s | %7.1f MB/s | %12s | %-3s |\n",
+              (std::to_string(tcpTotal >> 20) + " MiB in over loopback TCP").c_str(), tcp.mbPerSecond, "", "");
+  const double tcpShare = in.mbPerSecond > 0 ? 100 * tcp.mbPerSecond / in.mbPerSecond : 0.0;
+  std::printf("| %-34s | %10.0f %% | %12s | %-3s |\n", "TCP rate / pseudo-terminal rate", tcpShare, ">= 90 %",
+              met(tcpShare >= 90));
+  std::printf("| %-34s | %7.4f s/MB | %12s | %-3s |\n", "CPU per MB received", in.cpuPerMb, "", "");
+  std::printf("| %-34s | %7.4f s/MB | %12s | %-3s |\n", "CPU per MB sent", out.cpuPerMb, "", "");
+  std::printf("| %-34s | %7.4f s/MB | %12s | %-3s |\n", "CPU per MB in over TCP", tcp.cpuPerMb, "", "");
+  std::printf("| %-34s | %9.1f ms | %12s | %-3s |\n", "16-byte burst, median", shortBurst.median,
+              "100-120 ms", burstMet(shortBurst.median));
+  std::printf("| %-34s | %9.1f ms | %12s | %-3s |\n", "16-byte burst, worst", shortBurst.worst, "100-120 ms",
+              burstMet(shortBurst.worst));
+  std::printf("| %-34s | %9.1f ms | %12s | %-3s |\n", "2048-byte block, median", fullBlock.median, "at once",
+              met(fullBlock.median <= 10));
+  std::printf("| %-34s | %9.1f ms | %12s | %-3s |\n", "2048-byte block, worst", fullBlock.worst, "at once",
+              met(fullBlock.worst <= 10));
   return 0;
 }

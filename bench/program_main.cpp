@@ -13,6 +13,7 @@
 //     flood-text-gap1         text with a 1 ms frame gap
 //     flood-text-tcp          text through a loopback TCP port (socat serves the device); --text-mbps X:
 //                             the plain-text figure of the same run, for the 90% target
+//     frames-gap1             N seconds of 8-byte frames every 2-4 ms with a 1 ms frame gap (default 20)
 //     soak                    N MB with auto-clean on (default 1024)
 //     soak-keep               the same with auto-clean off: the receive area's cap bounds it
 //     find                    N lines with auto-clean off, then 工具 → 查找 (default 1000000)
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
     }
     RunFlood(window, size > 0 ? size : 200, scenario.contains(QStringLiteral("hex")),
              !scenario.contains(QStringLiteral("-keep")), variant);
+  } else if (scenario == QStringLiteral("frames-gap1")) {
+    RunPacedFrames(window, size > 0 ? size : 20);
   } else if (scenario == QStringLiteral("soak")) {
     RunSoak(window, size > 0 ? size : 1024);
   } else if (scenario == QStringLiteral("soak-keep")) {
