@@ -62,9 +62,10 @@ class TClient {
   void Send(const QByteArray& bytes) {
     ::send(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
   }
+  // A copy of its own: a shared one would be freed by the reader's next append.
   QByteArray Got() {
     std::lock_guard lock(lock_);
-    return got_;
+    return QByteArray(got_.constData(), got_.size());
   }
   int Fd() const { return fd_; }
 
