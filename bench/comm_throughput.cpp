@@ -241,7 +241,8 @@ int main(int argc, char** argv) {
   std::printf("| %-34s | %7.1f MB/s | %7s MB/s | %-3s |\n", "send", out.mbPerSecond, ">= 50",
               met(out.mbPerSecond >= 50));
   std::printf("| %-34s | %7.1f MB/s | %12s | %-3s |\n",
-              (std::to_string(tcpTotal >> 20) + " MiB in over loopback TCP").c_str(), tcp.mbPerSecond, "", "");
+              (std::to_string(tcpTotal >> 20) + " MiB in over loopback TCP").c_str(), tcp.mbPerSecond, "",
+              "");
   const double tcpShare = in.mbPerSecond > 0 ? 100 * tcp.mbPerSecond / in.mbPerSecond : 0.0;
   std::printf("| %-34s | %10.0f %% | %12s | %-3s |\n", "TCP rate / pseudo-terminal rate", tcpShare, ">= 90 %",
               met(tcpShare >= 90));
