@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Event.h"
+#include "PollWait.h"
 #include "SocketError.h"
 
 namespace {
@@ -158,37 +159,6 @@ TIoResult TNetSocket::Receive(char* buffer, std::size_t size) {
 }
 
 TDeviceWait TNetSocket::Wait(std::span<TEvent* const> events, bool forRead, bool forWrite, int timeoutMs) {
-  std::vector<pollfd> fds;
-  fds.reserve(events.size() + 1);
-  for (TEvent* event : events) {
-    fds.push_back({static_cast<int>(event->NativeHandle()), POLLIN, 0});
-  }
-  const short wanted = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
-  // A socket nobody waits on is left out, or its hang-up would end every wait at once.
-  fds.push_back({wanted != 0 ? static_cast<int>(handle_) : -1, wanted, 0});
-  int n;
-  do {
-    n = ::poll(fds.data(), fds.size(), timeoutMs);
-  } while (n < 0 && errno == EINTR);
-  TDeviceWait result;
-  if (n < 0) {
-    result.Failed = true;
-    return result;
-  }
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    if (fds[i].revents & POLLIN) {
-      result.Event = static_cast<int>(i);
-      return result;
-    }
-    if (fds[i].revents & (POLLERR | POLLNVAL)) {
-      result.Failed = true;
-      return result;
-    }
-  }
   // A hang-up or an error shows on the next transfer, which then reports what happened.
-  const short r = fds.back().revents;
-  const bool broken = r & (POLLHUP | POLLERR | POLLNVAL);
-  result.Readable = forRead && ((r & POLLIN) || broken);
-  result.Writable = forWrite && ((r & POLLOUT) || broken);
-  return result;
+  return PollWait(events, static_cast<int>(handle_), forRead, forWrite, timeoutMs).Wait;
 }
