@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Event.h"
-#include "PollWait.h"
 #include "SocketError.h"
+#include "posix/PollWait.h"
 
 namespace {
 
