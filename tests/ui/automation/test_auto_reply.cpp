@@ -122,7 +122,7 @@ TEST(AutoReplyEngine, OnceEveryTimeOffAndAcrossBlocks) {
   engine.Received("U-Boot\r\nHit any key to st");
   EXPECT_TRUE(sent.empty());
   engine.Received(QByteArray("op autoboot:  2 \xAA", 17));
-  engine.Received(QByteArray("\x55 Hit any key to stop autoboot \xAA\x55", 35));
+  engine.Received(QByteArray("\x55 Hit any key to stop autoboot \xAA\x55", 33));
   // Once: the first match only; every time: each of the two AA 55.
   EXPECT_EQ(sent, (std::vector<QString>{QStringLiteral("停止自动启动"), QStringLiteral("读寄存器"),
                                         QStringLiteral("读寄存器")}));
