@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "EscapeReader.h"
 #include "PortChoice.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -87,6 +88,7 @@ void TFrmMain::btnSwitchClick() {
     OpenComm1();
     PortOpen = true;
     Codec->Reset();  // no half character carries over from an earlier opening
+    Escapes->Reset();  // nor half a sequence, nor a colour
     btnSwitch->setText(kCloseCaption);
   } else {
     Comm1->ClosePort();

@@ -5,12 +5,14 @@
 
 #include "Application.h"
 #include "AutoCleanMenu.h"
+#include "EscapeReader.h"
 #include "LogStamp.h"
 #include "ReceiveLine.h"
 #include "ReceiveMemo.h"
 #include "TComm.h"
 #include "TFrmMain.h"
 #include "TextCodec.h"
+#include "ViewMenu.h"
 
 namespace {
 
@@ -45,14 +47,22 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   const QByteArray block(Buffer, BufferLength);
   const QString mark = ReceiveMark(block);
   QString line;
-  if (DisplayOn) {
+  if (DisplayOn && !cbRecHex->isChecked() && !ViewMenu->ShowEscapes()) {
+    // Colours drawn, other sequences hidden, backspaces applied; the log and capture keep what arrived.
+    TReceivedLine read = ReadReceiveLine(LogStamp(), block, *Codec, *Escapes);
+    AppendPlain(read, mark);
+    Memo1->AppendLine(read.shown, read.runs, read.received);
+    line = read.received.isNull() ? read.shown : read.received;
+  } else if (DisplayOn) {
     if (cbRecHex->isChecked()) {
       Codec->Reset();  // the text that follows hex starts afresh
     }
+    Escapes->Reset();
     line = ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec) + mark;
     Memo1->AppendLine(line);
   } else {
     Codec->Reset();  // what was not shown is not kept, nor half a character of it
+    Escapes->Reset();
   }
   CaptureReceived(block, mark, line);
   ForwardToPlot(QByteArrayView(Buffer, BufferLength));

@@ -5,11 +5,13 @@
 
 #include "Application.h"
 #include "AutoCleanMenu.h"
+#include "EscapeReader.h"
 #include "LogStamp.h"
 #include "ReceiveCap.h"
 #include "ReceiveMemo.h"
 #include "TFrmFind.h"
 #include "TFrmMain.h"
+#include "ViewMenu.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ QAction* AddFindAction(QMenu* menu, const char* name, const QString& caption, co
 
 void TFrmMain::BindReceiveTools() {
   AutoClean = new TAutoCleanMenu(MenuSettings);
+  ViewMenu = new TViewMenu(MenuSettings);
+  Escapes = std::make_unique<TEscapeReader>();
+  connect(ViewMenu, &TViewMenu::Changed, this, [this] { Escapes->Reset(); });
   ReceiveCap = new TReceiveCap(Memo1, [] { return LogStamp(); });
 
   FindWindow = new TFrmFind(Memo1, this);

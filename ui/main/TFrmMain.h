@@ -42,6 +42,8 @@ class TReconnect;
 class TSendHold;
 class TSendMenus;
 class TTextCodec;
+class TEscapeReader;
+class TViewMenu;
 struct TSendForm;
 
 class TFrmMain : public QWidget {
@@ -143,6 +145,9 @@ class TFrmMain : public QWidget {
   TAutoCleanMenu* AutoClean = nullptr;
   TReceiveCap* ReceiveCap = nullptr;
   TFrmFind* FindWindow = nullptr;
+  // 设置 → 视图, and the reading of escape sequences in received text (started afresh with the codec).
+  TViewMenu* ViewMenu = nullptr;
+  std::unique_ptr<TEscapeReader> Escapes;
 
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ class TReceiveMemo : public QAbstractScrollArea {
   // Appends the line and a line break at the end of the text; the caret ends up after it, in view.
   // CR LF, LF and a lone CR inside the line break it into rows of their own.
   void AppendLine(const QString& line);
+  // A line with styles (drawn in their colours) and, when it shows other than what arrived, the line as
+  // received, which Text() gives in its place.
+  void AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received);
   // Rows as laid out at the current width, wrapped rows included; the empty row after a final line
   // break does not count.
   qint64 DisplayedRows() const;
@@ -106,6 +110,9 @@ class TReceiveMemo : public QAbstractScrollArea {
   // The left edge of each unit of a row, and the row's right edge last.
   std::vector<int> UnitEdges(QStringView text, std::uint32_t start, std::uint32_t end) const;
   void DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end, int y) const;
+  // The row in its styles' colours, with plain stretches in the pen's.
+  void DrawStyledRow(QPainter& painter, qint64 paragraph, std::uint32_t start, std::uint32_t end,
+                     const std::vector<int>& edges, int y) const;
   int AvailableWidth() const;
   int LineHeight() const;
   int VisibleRowCount() const;
