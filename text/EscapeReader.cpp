@@ -350,3 +350,19 @@ TShownText TEscapeReader::Read(QStringView piece) {
   }
   return out;
 }
+
+std::vector<TStyleRun> RunsWithin(const std::vector<TStyleRun>& runs, std::uint32_t start,
+                                  std::uint32_t end) {
+  std::vector<TStyleRun> own;
+  auto next = std::upper_bound(runs.begin(), runs.end(), start,
+                               [](std::uint32_t unit, const TStyleRun& run) { return unit < run.from; });
+  if (next != runs.begin() && !std::prev(next)->style.Plain()) {
+    own.push_back({0, std::prev(next)->style});
+  }
+  for (; next != runs.end() && next->from < end; ++next) {
+    if (!own.empty() || !next->style.Plain()) {
+      own.push_back({next->from - start, next->style});
+    }
+  }
+  return own;
+}

@@ -90,3 +90,7 @@ class TEscapeReader {
 // Reads one SGR parameter string (the bytes between CSI and 'm', such as "1;38;5;208" or "38:2::255:0:0")
 // onto a style; what it does not know it leaves alone.
 void ApplySgrParameters(QStringView parameters, TTextStyle& style);
+
+// The runs over units [start, end) of a text, counted from start: the style in force at start (when not
+// plain) and the changes within.
+std::vector<TStyleRun> RunsWithin(const std::vector<TStyleRun>& runs, std::uint32_t start, std::uint32_t end);

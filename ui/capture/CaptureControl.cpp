@@ -115,6 +115,25 @@ void TCaptureControl::Received(const QByteArray& block, const QString& mark, con
   }
 }
 
+void TCaptureControl::ReceivedLines(const QByteArray& block, const QString& mark, const QStringList& lines) {
+  if (!capture_.Active()) {
+    return;
+  }
+  QString error;
+  bool written = true;
+  if (capture_.Form() == TCaptureForm::TextLines) {
+    for (const QString& line : lines) {
+      written = written && capture_.Shown(line, &error);
+    }
+  } else {
+    written =
+        capture_.Received(capture_.Form() == TCaptureForm::Raw ? QString() : LogStamp(), block, mark, &error);
+  }
+  if (!written) {
+    Fail(error);
+  }
+}
+
 void TCaptureControl::Sent(const QString& echoLine) {
   QString error;
   if (capture_.Active() && !capture_.Shown(echoLine, &error)) {

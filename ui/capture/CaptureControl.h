@@ -3,6 +3,7 @@
 // size, shows the file and its size, and turns the lamp red when the disk refuses a write.
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -29,6 +30,9 @@ class TCaptureControl : public QObject {
   // shown: the block's line as the area shows it (hex or not), reused when the capture's form is the same;
   // empty when the display is paused.
   void Received(const QByteArray& block, const QString& mark, const QString& shown, bool shownHex);
+  // Stamps by line: the lines the block finished, as the area shows them (their text as received). Text
+  // capture writes those; raw and hex capture write the block as always.
+  void ReceivedLines(const QByteArray& block, const QString& mark, const QStringList& lines);
   void Sent(const QString& echoLine);
   void SetEncoding(TEncoding encoding) { capture_.SetEncoding(encoding); }
 

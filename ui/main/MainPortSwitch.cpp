@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "EscapeReader.h"
+#include "LineSplitter.h"
 #include "PortChoice.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -89,6 +90,7 @@ void TFrmMain::btnSwitchClick() {
     PortOpen = true;
     Codec->Reset();  // no half character carries over from an earlier opening
     Escapes->Reset();  // nor half a sequence, nor a colour
+    Lines->Reset();    // nor an unfinished line
     btnSwitch->setText(kCloseCaption);
   } else {
     Comm1->ClosePort();

@@ -6,9 +6,11 @@
 #include "Application.h"
 #include "AutoCleanMenu.h"
 #include "EscapeReader.h"
+#include "LineSplitter.h"
 #include "LogStamp.h"
 #include "ReceiveLine.h"
 #include "ReceiveMemo.h"
+#include "StampMenu.h"
 #include "TComm.h"
 #include "TFrmMain.h"
 #include "TextCodec.h"
@@ -47,6 +49,14 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   const QByteArray block(Buffer, BufferLength);
   const QString mark = ReceiveMark(block);
   QString line;
+  if (DisplayOn && !cbRecHex->isChecked() && StampChoice->ByLine()) {
+    ShowReceivedLines(block, mark);
+    ForwardToPlot(QByteArrayView(Buffer, BufferLength));
+    RxCount += BufferLength;
+    ShowRxCount();
+    return;
+  }
+  Lines->Reset();
   if (DisplayOn && !cbRecHex->isChecked() && !ViewMenu->ShowEscapes()) {
     // Colours drawn, other sequences hidden, backspaces applied; the log and capture keep what arrived.
     TReceivedLine read = ReadReceiveLine(LogStamp(), block, *Codec, *Escapes);

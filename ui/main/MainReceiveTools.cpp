@@ -6,9 +6,11 @@
 #include "Application.h"
 #include "AutoCleanMenu.h"
 #include "EscapeReader.h"
+#include "LineSplitter.h"
 #include "LogStamp.h"
 #include "ReceiveCap.h"
 #include "ReceiveMemo.h"
+#include "StampMenu.h"
 #include "TFrmFind.h"
 #include "TFrmMain.h"
 #include "ViewMenu.h"
@@ -31,6 +33,13 @@ void TFrmMain::BindReceiveTools() {
   ViewMenu = new TViewMenu(MenuSettings);
   Escapes = std::make_unique<TEscapeReader>();
   connect(ViewMenu, &TViewMenu::Changed, this, [this] { Escapes->Reset(); });
+  StampChoice = new TStampMenu(MenuSettings);
+  Lines = std::make_unique<TLineSplitter>();
+  LogStampMillis() = StampChoice->Millis();
+  connect(StampChoice, &TStampMenu::Changed, this, [this] {
+    LogStampMillis() = StampChoice->Millis();
+    Lines->Reset();
+  });
   ReceiveCap = new TReceiveCap(Memo1, [] { return LogStamp(); });
 
   FindWindow = new TFrmFind(Memo1, this);

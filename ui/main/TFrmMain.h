@@ -43,6 +43,8 @@ class TSendHold;
 class TSendMenus;
 class TTextCodec;
 class TEscapeReader;
+class TLineSplitter;
+class TStampMenu;
 class TViewMenu;
 struct TSendForm;
 
@@ -148,6 +150,9 @@ class TFrmMain : public QWidget {
   // 设置 → 视图, and the reading of escape sequences in received text (started afresh with the codec).
   TViewMenu* ViewMenu = nullptr;
   std::unique_ptr<TEscapeReader> Escapes;
+  // 设置 → 时间戳, and received text cut into lines for stamps by line (MainReceivedText.cpp).
+  TStampMenu* StampChoice = nullptr;
+  std::unique_ptr<TLineSplitter> Lines;
 
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
@@ -229,6 +234,11 @@ class TFrmMain : public QWidget {
   // or empty when the display is paused.
   void CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown);
   TFrmQuickSend* quickSend_ = nullptr;
+  // Stamps by line: shows the block's text as the lines it finishes and goes on with, and hands the lines
+  // it finished to the capture.
+  void ShowReceivedLines(const QByteArray& block, const QString& mark);
+  // The line left open in the receive area, as received, for the capture once it ends.
+  QString openLine_;
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

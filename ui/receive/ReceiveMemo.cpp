@@ -48,10 +48,39 @@ void TReceiveMemo::AppendLine(const QString& line) {
   AppendLine(line, {}, QString());
 }
 
+void TReceiveMemo::AppendOpenLine(const QString& line, std::span<const TStyleRun> runs,
+                                  const QString& received) {
+  AppendLine(line, runs, received);
+  open_ = true;
+}
+
+bool TReceiveMemo::LastLineOpen() const {
+  // An endless line (binary data, say) is cut into rows of this size, each stamped, rather than growing.
+  constexpr qsizetype kLongest = 16384;
+  return open_ && store_.ParagraphCount() > 0 &&
+         store_.Paragraph(store_.ParagraphCount() - 1).size() < kLongest;
+}
+
+void TReceiveMemo::ExtendOpenLine(const QString& more, std::span<const TStyleRun> runs,
+                                  const QString& received, int erase, qsizetype keep, bool ends) {
+  EnsureLayout();
+  const qint64 before = store_.ParagraphCount() - 1;
+  const qint64 dropped = store_.ExtendLast(more, runs, received, erase, keep);
+  rowEnds_.pop_back();
+  cachedParagraph_ = -1;
+  AddedRows(before, dropped);
+  open_ = !ends;
+}
+
 void TReceiveMemo::AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received) {
   EnsureLayout();
+  open_ = false;
   const qint64 before = store_.ParagraphCount();
   const qint64 dropped = store_.Append(line, runs, received);
+  AddedRows(before, dropped);
+}
+
+void TReceiveMemo::AddedRows(qint64 before, qint64 dropped) {
   Forget(std::min(dropped, before));
   for (qint64 i = std::max<qint64>(before - dropped, 0); i < store_.ParagraphCount(); ++i) {
     rowEnds_.push_back((rowEnds_.empty() ? rowBase_ : rowEnds_.back()) +
@@ -144,6 +173,7 @@ QString TReceiveMemo::Text() const {
 }
 
 void TReceiveMemo::Clear() {
+  open_ = false;
   store_.Clear();
   rowEnds_.clear();
   rowBase_ = 0;

@@ -32,6 +32,14 @@ class TReceiveMemo : public QAbstractScrollArea {
   // A line with styles (drawn in their colours) and, when it shows other than what arrived, the line as
   // received, which Text() gives in its place.
   void AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received);
+  // A line left open (stamps by line): later pieces of it go on with it while it is the last line.
+  void AppendOpenLine(const QString& line, std::span<const TStyleRun> runs, const QString& received);
+  // True while the last line is one left open and nothing came after it (and it is not too long to grow).
+  bool LastLineOpen() const;
+  // Goes on with the open line: takes back up to erase characters (never its first keep units), adds
+  // more; ends it when ends is set.
+  void ExtendOpenLine(const QString& more, std::span<const TStyleRun> runs, const QString& received,
+                      int erase, qsizetype keep, bool ends);
   // Rows as laid out at the current width, wrapped rows included; the empty row after a final line
   // break does not count.
   qint64 DisplayedRows() const;
@@ -130,7 +138,10 @@ class TReceiveMemo : public QAbstractScrollArea {
   // The first row in sight and how many rows are.
   std::pair<qint64, qint64> RowsInView() const;
 
+  void AddedRows(qint64 before, qint64 dropped);
+
   TReceiveStore store_;
+  bool open_ = false;
   // rowEnds_[i] - rowBase_: rows of paragraphs 0..i together (rowBase_ counts rows since dropped).
   mutable std::deque<qint64> rowEnds_;
   qint64 rowBase_ = 0;

@@ -67,6 +67,65 @@ qint64 TReceiveStore::Append(QStringView line, std::span<const TStyleRun> runs, 
   return DropOldest();
 }
 
+qint64 TReceiveStore::ExtendLast(QStringView more, std::span<const TStyleRun> runs, QStringView received,
+                                 int erase, qsizetype keep) {
+  if (paragraphs_.empty()) {
+    return Append(more, runs, received);
+  }
+  const std::uint64_t absolute = firstParagraph_ + paragraphs_.size() - 1;
+  const QString before = Paragraph(ParagraphCount() - 1).toString();
+  qsizetype kept = before.size();
+  for (int i = 0; i < erase && kept > keep; ++i) {
+    --kept;
+    if (kept > keep && QChar::isLowSurrogate(before[kept].unicode()) &&
+        QChar::isHighSurrogate(before[kept - 1].unicode())) {
+      --kept;
+    }
+  }
+  // The received form: kept whole when the line already has one or this piece differs.
+  const bool hasReceived = !received_.empty() && received_.back().paragraph == absolute;
+  if (hasReceived) {
+    received_.back().text += received.isNull() ? more : received;
+    extraBytes_ += (received.isNull() ? more : received).size() * 2;
+  } else if (!received.isNull() || kept < before.size()) {
+    QString text = before + (received.isNull() ? more.toString() : received.toString());
+    extraBytes_ += kExtraBytes + text.size() * 2;
+    received_.push_back({absolute, 1, std::move(text)});
+  }
+  // Styles: the old ones cut where the text was cut, the new ones after them.
+  std::vector<TStyleRun> joined;
+  const bool styled = !styled_.empty() && styled_.back().paragraph == absolute;
+  if (styled) {
+    joined = std::move(styled_.back().runs);
+    extraBytes_ -= kExtraBytes + static_cast<qint64>(joined.size() * sizeof(TStyleRun));
+    styled_.pop_back();
+    std::erase_if(joined, [&](const TStyleRun& run) { return run.from >= static_cast<std::uint32_t>(kept); });
+  }
+  const auto at = static_cast<std::uint32_t>(kept);
+  if (!joined.empty() && !joined.back().style.Plain() && (runs.empty() || runs.front().from > 0)) {
+    joined.push_back({at, TTextStyle{}});
+  }
+  for (const TStyleRun& run : runs) {
+    joined.push_back({run.from + at, run.style});
+  }
+  if (!joined.empty()) {
+    extraBytes_ += kExtraBytes + static_cast<qint64>(joined.size() * sizeof(TStyleRun));
+    styled_.push_back({absolute, std::move(joined)});
+  }
+  // The paragraph again, at the end of the newest buffer.
+  const TParagraph last = paragraphs_.back();
+  TChunk& chunk = chunks_.back();
+  if (last.chunk == firstChunk_ + chunks_.size() - 1 && last.offset + last.length == chunk.used) {
+    chunk.used = last.offset;  // written over in place, so a line growing a key at a time wastes nothing
+  }
+  units_ -= last.length;
+  paragraphs_.pop_back();
+  QString grown = before.first(kept);
+  grown.append(more);
+  Add(grown, TBreak::EndOfLine);
+  return DropOldest();
+}
+
 void TReceiveStore::Add(QStringView text, TBreak breakAfter) {
   const auto units = static_cast<std::size_t>(text.size());
   if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < units) {

@@ -39,6 +39,11 @@ class TReceiveStore {
   // text) and, when the line shows other than what arrived (sequences hidden, backspaces applied), the line
   // as received: the text kept for saving.
   qint64 Append(QStringView line, std::span<const TStyleRun> runs, QStringView received);
+  // Goes on with the last paragraph (which must hold no break): first takes back up to erase characters
+  // from its end, never from its first keep units, then adds more, its runs and, where it differs, the
+  // piece as received. Returns how many of the oldest paragraphs were dropped.
+  qint64 ExtendLast(QStringView more, std::span<const TStyleRun> runs, QStringView received, int erase,
+                    qsizetype keep);
   void Clear();
   void SetLimit(TLimit limit) { limit_ = limit; }
 
