@@ -6,6 +6,8 @@ TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Packages every build needs; the callers add their own.
 TAVREL_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
   libgtest-dev googletest fonts-noto-cjk libicu-dev libfontconfig-dev libudev-dev pkgconf python3)
+# The board console tests run U-Boot on QEMU.
+TAVREL_BUILD_PACKAGES+=(u-boot-qemu qemu-system-arm)
 
 # ensure_packages pkg...: install what is missing (as root), or print the exact command and stop.
 ensure_packages() {

@@ -70,6 +70,20 @@ void TReceiveMemo::ExtendOpenLine(const QString& more, std::span<const TStyleRun
   cachedParagraph_ = -1;
   AddedRows(before, dropped);
   open_ = !ends;
+  // Backspaces may have shortened the line under a selection or a mark.
+  const qint64 last = store_.ParagraphCount() - 1;
+  const auto size = static_cast<std::uint32_t>(store_.Paragraph(last).size());
+  for (TPos* pos : {&anchor_, &cursor_}) {
+    if (pos->paragraph == last) {
+      pos->column = std::min<qint64>(pos->column, size);
+    }
+  }
+  for (TMark& mark : marks_) {
+    if (mark.paragraph == last) {
+      mark.from = std::min(mark.from, size);
+      mark.to = std::min(mark.to, size);
+    }
+  }
 }
 
 void TReceiveMemo::AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received) {

@@ -80,8 +80,10 @@ TEST_F(LineStamps, ByLineAPeerTypingIsOneRowAndBackspacesReachIntoIt) {
                          countdown + QStringLiteral(" 收到】 Hit any key to stop autoboot:  1 ")}));
   // The saved log keeps what arrived.
   EXPECT_EQ(Rows().first(), stamp + QStringLiteral(" 收到】 lsx\b -l"));
-  // A backspace never takes the stamp.
+  // A backspace never takes the stamp, and a selection over what it takes back shrinks with it.
+  window->Memo1->SelectAll();
   Receive(pty, QByteArray(80, '\b'));
+  EXPECT_TRUE(window->Memo1->SelectedText().endsWith(countdown + QStringLiteral(" 收到】 ")));
   EXPECT_EQ(window->Memo1->VisibleRows().last(), countdown + QStringLiteral(" 收到】 "));
 }
 
