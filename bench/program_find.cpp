@@ -1,10 +1,13 @@
-// Finding text among a day's rows: received lines with automatic clearing off, one of them, the oldest,
-// holding the text looked for. 工具 → 查找 steps from that match round the whole text back to it, so every
-// step reads all of it: the worst case. Then counting every match, and a frame painted with a match
-// marked in every row.
+// Finding text among a day's rows: received lines with automatic clearing off (up to the area's 256 MB
+// cap), one of them, in the middle, holding the text looked for. 工具 → 查找 steps from that match round
+// the whole text back to it, so every step reads all of it: the worst case. The step is read in slices
+// between the window's other work: the figures are the time until the match is selected and the UI
+// thread's worst stall meanwhile. Then counting every match, and a frame painted with a match marked in
+// every row.
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "TFrmFind.h"
 #include "TFrmMain.h"
 #include "TextSearch.h"
+#include "WaitFor.h"
 #include "program_probes.h"
 #include "program_scenarios.h"
 
@@ -35,16 +39,23 @@ void RunFind(TFrmMain& window, qint64 lines) {
     const QByteArray block = "I (" + QByteArray::number(line * 37) +
                              ") sensor: t=" + QByteArray::number(20 + line % 17) +
                              " adc=" + QByteArray::number(line * 7919 % 4096) +
-                             (line == 0        ? " Watchdog-Reset"
-                              : line % 10 == 0 ? " status OK, a longer line that wraps"
-                                               : "");
+                             (line == lines / 2 ? " Watchdog-Reset"
+                              : line % 10 == 0  ? " status OK, a longer line that wraps"
+                                                : "");
     window.Comm1->OnReceiveData(window.Comm1, block.constData(), static_cast<std::uint16_t>(block.size()));
     if (line % 500 == 0) {
       QCoreApplication::processEvents();
     }
   }
   QCoreApplication::processEvents();
-  const QByteArray name = "find among " + QByteArray::number(window.Memo1->DisplayedRows()) + " rows";
+  const QByteArray name = "find among " + QByteArray::number(window.Memo1->DisplayedRows()) + " rows, " +
+                          QByteArray::number(window.Memo1->Store().Bytes() >> 20) + " MB";
+  // The match is the one line holding the needle (the oldest lines may have gone to stay within the cap).
+  const auto onMatch = [&] {
+    const TTextPos at = window.Memo1->SelectionStart();
+    return window.Memo1->HasSelection() &&
+           window.Memo1->Store().Paragraph(at.paragraph).contains(QStringLiteral("Watchdog-Reset"));
+  };
 
   TFrmFind* find = window.FindWindow;
   find->Open();
@@ -63,21 +74,54 @@ void RunFind(TFrmMain& window, qint64 lines) {
     find->cbCase->setChecked(step.caseSensitive);
     find->edFind->setText(step.needle);
     std::vector<double> ms;
+    qint64 worstStall = 0;
+    qint64 worstBusy = 0;
     bool found = true;
     for (int i = 0; i <= kRepeats; ++i) {
+      TStallMeter stalls;
+      stalls.Start();
       QElapsedTimer clock;
       clock.start();
       step.forward ? find->FindNext() : find->FindPrevious();
+      while (find->Searching()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      }
       const double taken = Milliseconds(clock);
-      found = found && window.Memo1->SelectionStart().paragraph == 0 && window.Memo1->HasSelection();
+      QCoreApplication::processEvents();
+      stalls.Stop();
+      found = found && onMatch();
       if (i > 0) {  // the first one starts from the rows in sight at the end
         ms.push_back(taken);
+        if (stalls.WorstMs() > worstStall) {
+          worstStall = stalls.WorstMs();
+          worstBusy = stalls.WorstBusyMs();
+        }
       }
     }
     std::sort(ms.begin(), ms.end());
     PrintRow(name, step.measure,
              found ? Figure("%.0f ms (worst %.0f)", ms[ms.size() / 2], ms.back()) : QByteArray("not found"),
              "< 200 ms", found && ms.back() < 200);
+    PrintRow(name, "  longest UI stall meanwhile", Figure("%lld ms (UI busy %lld)", worstStall, worstBusy),
+             "<= 50 ms", worstStall <= 50);
+  }
+  // The count the window shows after a step, read in slices too.
+  {
+    find->cbCase->setChecked(false);
+    find->edFind->setText(QStringLiteral("sensor"));
+    TStallMeter stalls;
+    stalls.Start();
+    QElapsedTimer clock;
+    clock.start();
+    const bool counted =
+        WaitFor([&] { return find->lbResult->text().startsWith(QStringLiteral("共")); }, 60000);
+    stalls.Stop();
+    PrintRow(
+        name, "count shown by the find window",
+        counted ? Figure("%.0f ms after typing (200 ms pause)", Milliseconds(clock)) : QByteArray("never"));
+    PrintRow(name, "  longest UI stall meanwhile",
+             Figure("%lld ms (UI busy %lld)", stalls.WorstMs(), stalls.WorstBusyMs()), "<= 50 ms",
+             stalls.WorstMs() <= 50);
   }
 
   for (const bool caseSensitive : {false, true}) {

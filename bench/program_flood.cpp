@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "NetPeers.h"
 #include "ReceiveCap.h"
 #include "ReceiveMemo.h"
 #include "TComm.h"
@@ -42,7 +44,8 @@ qint64 SentBytes(TVdevProcess& vdev) {
   return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-TFloodFigures Flood(TFrmMain& window, qint64 bytes, const QString& pattern, bool hex, bool autoClean) {
+TFloodFigures Flood(TFrmMain& window, qint64 bytes, const QString& pattern, bool hex, bool autoClean,
+                    bool overTcp = false) {
   TFloodFigures f;
   TVdevProcess vdev({QStringLiteral("--flood"), QStringLiteral("max"), QStringLiteral("--pattern"), pattern,
                      QStringLiteral("--bytes"), QString::number(bytes)});
@@ -55,6 +58,22 @@ TFloodFigures Flood(TFrmMain& window, qint64 bytes, const QString& pattern, bool
   window.cbRecHex->setChecked(hex);
   window.cbAutoClean->setChecked(autoClean);
   window.ComboBox1->setEditText(vdev.Device());
+  // Over TCP: socat serves the device on a loopback port, as ser2net serves a lab's boards, and the window
+  // opens the typed address; socat opens the device when the window connects.
+  std::unique_ptr<TPeerProcess> relay;
+  if (overTcp) {
+    const quint16 port = FreePort();
+    relay = std::make_unique<TPeerProcess>(
+        QStringLiteral("socat"),
+        QStringList{QStringLiteral("-b"), QStringLiteral("65536"),
+                    QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                    QStringLiteral("FILE:%1,rawer").arg(vdev.Device())});
+    if (!relay->Started() || !WaitFor([&] { return Listening(port); }, 10000)) {
+      std::fprintf(stderr, "socat did not start\n");
+      return f;
+    }
+    window.ComboBox1->setEditText(QStringLiteral("tcp://127.0.0.1:%1").arg(port));
+  }
 
   // The clock starts with the first block the window is handed.
   QElapsedTimer clock;
@@ -133,8 +152,10 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean, cons
 }
 
 void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean) {
-  // Kept text is bounded either way: by the rows automatic clearing allows, or by the area's cap.
-  const double capMb = static_cast<double>(window.ReceiveCap->Bytes()) / kMb;
+  // Kept text is bounded either way: by the rows automatic clearing allows, or by the area's cap, whose
+  // figure is the README's (256 MB), not the window's own setting.
+  constexpr double capMb = 256;
+  const double setMb = static_cast<double>(window.ReceiveCap->Bytes()) / kMb;
   const TFloodFigures f = Flood(window, megabytes * 1024 * 1024, QStringLiteral("text"), false, autoClean);
   const QByteArray name = "soak, text display, auto-clean " + QByteArray(autoClean ? "on" : "off") + ", " +
                           QByteArray::number(megabytes) + " MB";
@@ -150,8 +171,9 @@ void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean) {
   PrintRow(name, "resident at the end above idle", Figure("%+.1f MB", f.endMb - f.idleMb), target.constData(),
            f.endMb - f.idleMb <= allowed);
   if (!autoClean) {
-    PrintRow(name, "area kept / cap",
-             Figure("%.1f MB / %.0f MB", static_cast<double>(window.Memo1->Store().Bytes()) / kMb, capMb));
+    const double keptMb = static_cast<double>(window.Memo1->Store().Bytes()) / kMb;
+    PrintRow(name, "area kept / cap", Figure("%.1f MB / %.0f MB", keptMb, setMb), "<= 256 MB",
+             keptMb <= capMb && setMb == capMb);
     PrintRow(name, "oldest paragraphs dropped", QByteArray::number(window.Memo1->DroppedSinceClear()));
   }
   PrintRow(name, "longest UI stall",
@@ -161,6 +183,34 @@ void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean) {
   PrintRow(name, "most data waiting for the window", Figure("%.1f MB", f.backlogMb));
   const bool counted = f.ran && f.counted == megabytes * 1024 * 1024 && f.sent == f.counted;
   PrintRow(name, "RxCount = bytes sent", QByteArray::number(f.counted), "equal", counted);
+}
+
+void RunFloodTcp(TFrmMain& window, qint64 megabytes, double textMbps) {
+  const qint64 bytes = megabytes * 1024 * 1024;
+  const TFloodFigures f = Flood(window, bytes, QStringLiteral("text"), false, true, true);
+  const QByteArray name =
+      "flood over loopback TCP (socat), text, auto-clean on, " + QByteArray::number(megabytes) + " MB";
+  const double mb = static_cast<double>(bytes) / kMb;
+  const double rate = f.seconds > 0 ? mb / f.seconds : 0;
+  if (textMbps > 0) {
+    const QByteArray target = Figure(">= %.1f", 0.9 * textMbps);
+    PrintRow(name, "MB/s taken in (90% of text)", Figure("%.1f (%.0f%%)", rate, 100 * rate / textMbps),
+             target.constData(), rate >= 0.9 * textMbps);
+  } else {
+    PrintRow(name, "MB/s taken in", Figure("%.1f", rate));
+  }
+  PrintRow(name, "CPU s per MB", Figure("%.4f", f.cpu / mb));
+  PrintRow(name, "longest UI stall",
+           Figure("%lld ms (UI busy %lld)", static_cast<long long>(f.stallMs),
+                  static_cast<long long>(f.stallBusyMs)),
+           "<= 50 ms", f.stallMs <= 50);
+  PrintRow(name, "peak / end / idle resident", Figure("%.0f / %.0f / %.0f MB", f.peakMb, f.endMb, f.idleMb),
+           "<= idle + 20", f.peakMb - f.idleMb <= 20);
+  const bool counted = f.ran && f.counted == bytes && f.sent == bytes;
+  PrintRow(name, "RxCount = bytes sent",
+           counted ? QByteArray::number(f.counted)
+                   : QByteArray::number(f.counted) + " vs " + QByteArray::number(f.sent),
+           "equal", counted);
 }
 
 void RunFloodEncoded(TFrmMain& window, qint64 megabytes, const QString& pattern, TEncoding encoding,

@@ -11,10 +11,14 @@
 //                             figure of the same run, for the 70% target
 //     flood-text-capture      text with capture to a file (text lines) on
 //     flood-text-gap1         text with a 1 ms frame gap
+//     flood-text-tcp          text through a loopback TCP port (socat serves the device); --text-mbps X:
+//                             the plain-text figure of the same run, for the 90% target
+//     frames-gap1             N seconds of 8-byte frames every 2-4 ms with a 1 ms frame gap (default 20)
 //     soak                    N MB with auto-clean on (default 1024)
 //     soak-keep               the same with auto-clean off: the receive area's cap bounds it
 //     find                    N lines with auto-clean off, then 工具 → 查找 (default 1000000)
 //     append                  N lines with auto-clean off (default 1000000)
+//     resize                  N lines with auto-clean off, then resizes and font changes (default 3000000)
 //     send                    N MB of text and of hex text (default 1)
 //     load                    an N MB send file, text and binary (default 100)
 //     plot                    N seconds of 1,000 lines/s with 8 values, the plot window open (default 20)
@@ -92,6 +96,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (scenario == QStringLiteral("flood-text-tcp")) {
+    RunFloodTcp(window, size > 0 ? size : 100, textMbps);
+    return 0;
+  }
   if (scenario.startsWith(QStringLiteral("flood-"))) {
     QByteArray variant;
     if (scenario.endsWith(QStringLiteral("-capture"))) {
@@ -105,12 +113,16 @@ int main(int argc, char** argv) {
     }
     RunFlood(window, size > 0 ? size : 200, scenario.contains(QStringLiteral("hex")),
              !scenario.contains(QStringLiteral("-keep")), variant);
+  } else if (scenario == QStringLiteral("frames-gap1")) {
+    RunPacedFrames(window, size > 0 ? size : 20);
   } else if (scenario == QStringLiteral("soak")) {
     RunSoak(window, size > 0 ? size : 1024);
   } else if (scenario == QStringLiteral("soak-keep")) {
     RunSoak(window, size > 0 ? size : 1024, false);
   } else if (scenario == QStringLiteral("find")) {
     RunFind(window, size > 0 ? size : 1000000);
+  } else if (scenario == QStringLiteral("resize")) {
+    RunResize(window, size > 0 ? size : 3000000);
   } else if (scenario == QStringLiteral("append")) {
     RunAppend(window, size > 0 ? size : 1000000);
   } else if (scenario == QStringLiteral("send")) {

@@ -16,6 +16,9 @@ void RunFlood(TFrmMain& window, qint64 megabytes, bool hex, bool autoClean, cons
 // on; its speed against `textMbps`, the plain-text figure of the same run (0: none given).
 void RunFloodEncoded(TFrmMain& window, qint64 megabytes, const QString& pattern, TEncoding encoding,
                      double textMbps);
+// The text flood through a loopback TCP port (socat serving the virtual device), against `textMbps`, the
+// plain-text figure of the same run (0: none given).
+void RunFloodTcp(TFrmMain& window, qint64 megabytes, double textMbps);
 // Memory across a long flood with automatic clearing on or off (the area's cap then bounds it), against
 // the figure with the port open and idle.
 void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean = true);
@@ -24,9 +27,14 @@ void RunAppend(TFrmMain& window, qint64 lines);
 // Finding the one match among `lines` received lines (auto-clean off) through 工具 → 查找, both ways and
 // in both cases; counting matches; a frame with a match marked in every row.
 void RunFind(TFrmMain& window, qint64 lines);
+// Resizing the window and changing the area's font with `lines` received lines kept (auto-clean off, up to
+// the cap); a paragraph of 20 million characters painted.
+void RunResize(TFrmMain& window, qint64 lines);
 // A megabyte of text, and one of hex text, sent from the send box: time until the far side has it all.
 void RunSend(TFrmMain& window, qint64 megabytes);
 // A large send file, text and binary, loaded into the send box.
 void RunLoad(TFrmMain& window, qint64 megabytes);
 // The plot window open while 1,000 lines a second with 8 values each arrive for `seconds`.
 void RunPlot(TFrmMain& window, qint64 seconds);
+// Frames of 8 bytes every 2-4 ms for `seconds` with a 1 ms frame gap: how many reach the window alone.
+void RunPacedFrames(TFrmMain& window, qint64 seconds);

@@ -28,6 +28,15 @@ struct TIoResult {
   TCommStatus Status = TCommStatus::Ok;
   std::size_t Count = 0;
   int Error = 0;  // the platform's code, for diagnosis only
+  // The bytes read end a message of the device's own (a datagram): the reader ends its block there.
+  bool EndsBlock = false;
+};
+
+// How many line errors of each kind the driver counted between two reports. Counted is false where the
+// driver only says which kinds occurred (Windows' ClearCommError, a device without counters).
+struct TLineErrorTally {
+  bool Counted = false;
+  std::uint32_t Frame = 0, Overrun = 0, Parity = 0, Break = 0, BufferOverrun = 0;
 };
 
 struct TDeviceWait {
@@ -41,7 +50,8 @@ class TCommDevice {
  public:
   virtual ~TCommDevice() = default;
 
-  // Line settings and timeouts; callers ignore the results, a device that refuses them still works.
+  // Line settings and timeouts; a device that refuses them still works. SetState is false when the device
+  // did not take the settings (a baud rate its driver cannot make, say).
   virtual bool SetState(const TCommBlock& block) = 0;
   virtual bool SetTimeouts(const TCommTimeouts& timeouts) = 0;
   virtual TCommTimeouts Timeouts() const = 0;
@@ -65,6 +75,12 @@ class TCommDevice {
   virtual TIoResult CheckEventWait(std::uint32_t& events) = 0;
   // The line-error bits (Ce*) since the last call, cleared.
   virtual TIoResult ClearErrors(std::uint32_t& errors) = 0;
+  // The same, with how many errors of each kind where the driver counts them; a device with flags only
+  // leaves the tally uncounted.
+  virtual TIoResult ClearErrorCounts(std::uint32_t& errors, TLineErrorTally& tally) {
+    tally = {};
+    return ClearErrors(errors);
+  }
 
   // Modem lines and break, at once. Unsupported on a device without modem lines (a pseudo-terminal).
   virtual TIoResult SetDtr(bool on) = 0;
@@ -73,6 +89,10 @@ class TCommDevice {
   virtual TIoResult ModemStatus(std::uint32_t& lines) = 0;
   // Holds the transmit line in the break state until cleared.
   virtual TIoResult SetBreak(bool on) = 0;
+
+  // False where the device takes line settings without effect (a raw TCP or UDP port across the
+  // network), so that the window can say they do not apply.
+  virtual bool AppliesLineSettings() const { return true; }
 };
 
 enum class TOpenError { None, CannotOpen, NotACommDevice, SetupFailed };
@@ -83,8 +103,11 @@ struct TOpenResult {
   int SystemError = 0;  // the platform's code when the device could not be opened
 };
 
-// Opens the named device exclusively. The name is UTF-8, as the user gave it: a path on POSIX systems; on
-// Windows a bare name such as COM10 is looked up in the device namespace.
+// Opens the named port: a network port for a name such as tcp://host:port (net/NetAddress.h), else the
+// system's serial device. The name is UTF-8, as the user gave it.
 TOpenResult OpenCommDevice(const std::string& name);
+// Opens the named device exclusively: a path on POSIX systems; on Windows a bare name such as COM10 is
+// looked up in the device namespace. One implementation per platform.
+TOpenResult OpenSerialDevice(const std::string& name);
 
 using TCommDeviceFactory = std::function<TOpenResult(const std::string& name)>;

@@ -1,5 +1,7 @@
 #include "CommNotifier.h"
 
+#include <cstring>
+
 #include <QCoreApplication>
 #include <new>
 
@@ -57,6 +59,9 @@ bool TCommNotifier::event(QEvent* e) {
       if (comm_.OnReceiveError) {
         comm_.OnReceiveError(&comm_, n->Param);
       }
+      if (comm_.OnReceiveErrorCounts) {
+        comm_.OnReceiveErrorCounts(&comm_, n->Param, TallyFromBlock(n->Block));
+      }
       break;
     case MsgHangupRequest:
       // Closing the port is the owner's decision.
@@ -82,4 +87,16 @@ bool TCommNotifier::event(QEvent* e) {
       break;
   }
   return true;
+}
+
+QByteArray TallyBlock(const TLineErrorTally& tally) {
+  return QByteArray(reinterpret_cast<const char*>(&tally), sizeof tally);
+}
+
+TLineErrorTally TallyFromBlock(const QByteArray& block) {
+  TLineErrorTally tally;
+  if (block.size() == static_cast<qsizetype>(sizeof tally)) {
+    std::memcpy(&tally, block.constData(), sizeof tally);
+  }
+  return tally;
 }

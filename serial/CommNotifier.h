@@ -13,9 +13,14 @@
 #include <mutex>
 
 #include "CommCodes.h"
+#include "CommDevice.h"
 
 class TComm;
 class TReceiveBudget;
+
+// A line-error tally as a notification's block, and back (uncounted when the block holds none).
+QByteArray TallyBlock(const TLineErrorTally& tally);
+TLineErrorTally TallyFromBlock(const QByteArray& block);
 
 class TCommEvent final : public QEvent {
  public:

@@ -3,6 +3,8 @@
 
 #include "TComm.h"
 
+#include <chrono>
+
 #include "CommNotifier.h"
 #include "Event.h"
 #include "ReceiveBudget.h"
@@ -196,6 +198,10 @@ int TComm::HangupError() const {
   return NotifyWindow->LastHangupError();
 }
 
+bool TComm::AppliesLineSettings() const {
+  return !PortHandle || PortHandle->AppliesLineSettings();
+}
+
 bool TComm::SendBytes(const char* bytes, std::uint16_t count) {
   if (!WriteThread || count == 0) {
     return false;
@@ -208,12 +214,27 @@ std::size_t TComm::WriteRequestsWaiting() const {
   return WriteQueue ? WriteQueue->Size() : 0;
 }
 
+TOutputWait TComm::OutputWait() const {
+  TOutputWait wait;
+  if (!WriteQueue || !WriteThread) {
+    return wait;
+  }
+  wait.WriterEnded = WriteQueue->Closed();
+  wait.Bytes = WriteQueue->Bytes() + WriteThread->Unwritten();
+  if (const std::int64_t since = WriteThread->StalledSince(); since != 0) {
+    const auto waited =
+        std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(since);
+    wait.WaitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
+  }
+  return wait;
+}
+
 bool TComm::IsOpen() const {
   return PortHandle != nullptr;
 }
 
 void TComm::ApplyLineSettings() {
-  PortHandle->SetState(BuildCommBlock(Settings_));
+  LineSettingsTaken_ = PortHandle->SetState(BuildCommBlock(Settings_));
 }
 
 void TComm::ApplyTimeouts() {

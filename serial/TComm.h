@@ -24,11 +24,21 @@ class TWriteThread;
 using TReceiveDataEvent =
     std::function<void(QObject* Sender, const char* Buffer, std::uint16_t BufferLength)>;
 using TReceiveErrorEvent = std::function<void(QObject* Sender, std::uint32_t EventMask)>;
+// The same report with how many errors of each kind the driver counted (uncounted where it keeps none).
+using TReceiveErrorCountsEvent =
+    std::function<void(QObject* Sender, std::uint32_t EventMask, const TLineErrorTally& Tally)>;
 using TModemStateChangeEvent = std::function<void(QObject* Sender, std::uint32_t ModemEvent)>;
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TSendDataEmptyEvent = std::function<void(QObject* Sender)>;
 // Starts a thread at a priority; false when the system refused it.
 using TThreadStarter = std::function<bool(QThread& thread, QThread::Priority priority)>;
+
+// What the writer has not put on the line yet.
+struct TOutputWait {
+  std::int64_t Bytes = 0;     // queued, and taken by the writer but not written
+  std::int64_t WaitedMs = 0;  // how long the writer has waited for the device without any byte going out
+  bool WriterEnded = false;   // the writer has stopped after a failure: nothing more goes out
+};
 
 class TComm : public QObject {
   Q_OBJECT
@@ -45,6 +55,8 @@ class TComm : public QObject {
   bool IsOpen() const;
   // Requests queued for the writer and not yet taken (0 while closed).
   std::size_t WriteRequestsWaiting() const;
+  // Any time on the owner's thread; all zero while closed.
+  TOutputWait OutputWait() const;
 
   // Modem lines and break of the open port, at once (TCommLines.cpp). Unsupported where the device has
   // no modem lines, InvalidHandle while closed. DTR and RTS set here stay set when the line is
@@ -113,6 +125,7 @@ class TComm : public QObject {
   // Events, raised on the owner's thread; unassigned ones are skipped.
   TReceiveDataEvent OnReceiveData;
   TReceiveErrorEvent OnReceiveError;
+  TReceiveErrorCountsEvent OnReceiveErrorCounts;  // raised after OnReceiveError
   TModemStateChangeEvent OnModemStateChange;
   TNotifyEvent OnRequestHangup;
   TSendDataEmptyEvent OnSendDataEmpty;
@@ -129,6 +142,12 @@ class TComm : public QObject {
   bool IsReading() const;
   // The platform's code for the failure behind the last hang-up request raised (0: none known).
   int HangupError() const;
+  // False while the open port takes line settings without effect (a raw TCP or UDP port across the
+  // network), so that the window can say they do not apply; true while closed.
+  bool AppliesLineSettings() const;
+  // False when the device refused the line settings last written (most often a baud rate its driver
+  // cannot make); the port stays open either way.
+  bool LineSettingsTaken() const { return LineSettingsTaken_; }
 
  private:
   void ApplyLineSettings();
@@ -155,6 +174,7 @@ class TComm : public QObject {
   TCommDeviceFactory DeviceFactory_;
   TThreadStarter ThreadStarter_;
   bool BreakOn_ = false;
+  bool LineSettingsTaken_ = true;
   std::shared_ptr<TReceiveBudget> Budget_;
   std::unique_ptr<TCommNotifier> NotifyWindow;
   // Non-null while the port is open.

@@ -158,6 +158,10 @@ bool TReadThread::FillRead() {
           read_.Count += r.Count;
           read_.LastByte = Clock::now();
         }
+        if (r.EndsBlock && read_.Count > 0) {
+          read_.Boundary = true;
+          return true;
+        }
         if (r.Count < want) {
           return true;  // the device held no more; the next wait tells when it does
         }
@@ -180,7 +184,7 @@ bool TReadThread::FillRead() {
 }
 
 bool TReadThread::ReadFinished(Clock::time_point now) const {
-  if (read_.Count == read_.Buffer.size() || read_.DeviceGone) {
+  if (read_.Count == read_.Buffer.size() || read_.DeviceGone || read_.Boundary) {
     return true;
   }
   const TCommTimeouts t = PortHandle->Timeouts();
@@ -210,6 +214,7 @@ int TReadThread::ReadTimeoutMs(Clock::time_point now) const {
 bool TReadThread::CompleteRead() {
   read_.Pending = false;
   read_.DeviceGone = false;
+  read_.Boundary = false;
   return DeliverBlock(read_.Buffer.data(), read_.Count);
 }
 
@@ -271,14 +276,17 @@ bool TReadThread::HandleCommEvent(std::uint32_t mask) {
   bool result = false;
   if (mask & EvErr) {
     std::uint32_t errors = 0;
-    const TIoResult r = PortHandle->ClearErrors(errors);
+    TLineErrorTally tally;
+    const TIoResult r = PortHandle->ClearErrorCounts(errors, tally);
     if (r.Status != TCommStatus::Ok) {
       if (r.Status != TCommStatus::InvalidHandle) {
         HangUp(r.Error);
       }
       return false;
     }
-    if (!NotifyWindow->Post(MsgReceiveError, errors)) {
+    // The counts ride along in the notification's block.
+    const QByteArray counts = tally.Counted ? TallyBlock(tally) : QByteArray();
+    if (!NotifyWindow->Post(MsgReceiveError, errors, counts)) {
       PostHangupRequest();
       return false;
     }

@@ -44,6 +44,7 @@ class TReadThread final : public QThread {
     bool Pending = false;
     bool Paused = false;  // not started: too much received data waits for the owner
     bool DeviceGone = false;
+    bool Boundary = false;  // the device ended a message (a datagram): the block ends with it
     Clock::time_point Started;
     Clock::time_point LastByte;
   };

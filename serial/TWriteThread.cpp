@@ -1,5 +1,7 @@
 #include "TWriteThread.h"
 
+#include <chrono>
+
 #include "CommCodes.h"
 #include "CommDevice.h"
 #include "CommNotifier.h"
@@ -58,13 +60,37 @@ bool TWriteThread::WriteBlock(const QByteArray& block) {
   std::size_t offset = 0;
   const auto size = static_cast<std::size_t>(block.size());
   TEvent* events[] = {CloseEvent};
+  // What is not written yet, and whether output is stalled, for the owner to show.
+  struct TProgress {
+    TWriteThread& thread;
+    void Left(std::size_t bytes) {
+      thread.unwritten_.store(static_cast<std::int64_t>(bytes), std::memory_order_relaxed);
+    }
+    void Moved() { thread.stalledSince_.store(0, std::memory_order_relaxed); }
+    void Stalled() {
+      if (thread.stalledSince_.load(std::memory_order_relaxed) == 0) {
+        thread.stalledSince_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                   std::memory_order_relaxed);
+      }
+    }
+    ~TProgress() {
+      Left(0);
+      Moved();
+    }
+  } progress{*this};
+  progress.Left(size);
   while (offset < size) {
     const TIoResult r = PortHandle->Write(block.constData() + offset, size - offset);
     switch (r.Status) {
       case TCommStatus::Ok:
         offset += r.Count;
+        progress.Left(size - offset);
+        if (r.Count > 0) {
+          progress.Moved();
+        }
         continue;
       case TCommStatus::WouldBlock: {
+        progress.Stalled();
         const TDeviceWait woke = PortHandle->Wait(events, false, true, -1);
         if (woke.Failed) {
           NotifyWindow->PostHangupRequest();

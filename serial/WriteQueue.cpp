@@ -37,6 +37,16 @@ std::size_t TWriteQueue::Size() {
   return requests_.size();
 }
 
+std::int64_t TWriteQueue::Bytes() {
+  std::lock_guard lock(lock_);
+  return bytes_;
+}
+
+bool TWriteQueue::Closed() {
+  std::lock_guard lock(lock_);
+  return closed_;
+}
+
 void TWriteQueue::Close() {
   std::deque<TWriteRequest> dropped;
   {

@@ -32,8 +32,11 @@ class TWriteQueue {
   bool Post(TWriteRequest request);
   // The next request, or nothing when the queue is empty (Signal() is then clear).
   std::optional<TWriteRequest> Take();
-  // Requests waiting to be taken.
+  // Requests waiting to be taken, and their bytes.
   std::size_t Size();
+  std::int64_t Bytes();
+  // True once the writer has ended: nothing is taken any more.
+  bool Closed();
   // Releases what is queued and refuses further requests.
   void Close();
   // Set while requests wait.

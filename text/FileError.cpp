@@ -4,6 +4,5 @@
 #include <stdexcept>
 
 void ThrowFileError(const QString& format, const QString& path, const QFile& file) {
-  throw std::runtime_error(
-      format.arg(QFileInfo(path).absoluteFilePath(), file.errorString()).toLocal8Bit().toStdString());
+  throw std::runtime_error(format.arg(QFileInfo(path).absoluteFilePath(), file.errorString()).toStdString());
 }

@@ -5,6 +5,6 @@
 #include <QFile>
 #include <QString>
 
-// Throws std::runtime_error with `format` ("Cannot write file \"%1\". %2") filled with the file's absolute
-// path and its error.
+// Throws std::runtime_error (its message in UTF-8, as every message the handler shows) with `format` ("Cannot
+// write file \"%1\". %2") filled with the file's absolute path and its error.
 [[noreturn]] void ThrowFileError(const QString& format, const QString& path, const QFile& file);

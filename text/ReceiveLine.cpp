@@ -22,14 +22,10 @@ QString ReceivePayload(const QByteArray& block, bool hex, TTextCodec& codec) {
     AppendHexText(payload, block);
     return payload;
   }
-  // The blank and zero-byte rules look at the bytes as they came; the codec sees every byte, so that the
-  // characters after a cut still line up.
-  const qsizetype zero = block.indexOf('\0');
-  const QByteArrayView bytes(block);
-  QString payload = codec.Decode(zero < 0 ? bytes : bytes.first(zero));
-  if (zero >= 0) {
-    codec.Decode(bytes.sliced(zero));
-  }
+  // Every byte is decoded, a zero byte too: it is a control character like the others (the area draws
+  // it as ␀, the saved log and the capture write it back as the byte it was). The blank rule looks at
+  // the bytes as they came; the codec still sees them, so that the characters after a cut line up.
+  QString payload = codec.Decode(block);
   return IsBlank(block) ? QStringLiteral("00") : payload;
 }
 
@@ -50,13 +46,9 @@ QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex, TTe
 TReceivedLine ReadReceiveLine(const QString& stamp, const QByteArray& block, TTextCodec& codec,
                               TEscapeReader& reader) {
   static const QString kTag = QStringLiteral(" 收到】 ");
-  const qsizetype zero = block.indexOf('\0');
-  const QByteArrayView bytes(block);
-  const QString payload = codec.Decode(zero < 0 ? bytes : bytes.first(zero));
+  // A zero byte is a control character like the others: shown as its picture, the rest of the block after it.
+  const QString payload = codec.Decode(block);
   TShownText read = reader.Read(payload);
-  if (zero >= 0) {
-    reader.Read(codec.Decode(bytes.sliced(zero)));
-  }
   TReceivedLine line;
   line.shown = stamp + kTag;
   const auto prefix = static_cast<std::uint32_t>(line.shown.size());

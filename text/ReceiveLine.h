@@ -9,7 +9,7 @@
 
 class TTextCodec;
 
-// The block as the receive area shows it. Text: the bytes up to the first zero byte read by the stream's
+// The block as the receive area shows it. Text: every byte, zero bytes included, read by the stream's
 // codec (which keeps a character cut off at the end for the next block), and "00" for a block of nothing
 // but spaces and control bytes. Hex: every byte as a pair; the codec is not used.
 QString ReceivePayload(const QByteArray& block, bool hex, TTextCodec& codec);
@@ -24,8 +24,8 @@ struct TReceivedLine {
   QString received;
 };
 
-// The text line of a block, its payload read by the codec and then by the escape reader; the stream's
-// bytes after a zero byte still pass through both, unshown, so that what follows lines up.
+// The text line of a block, its payload read by the codec and then by the escape reader (zero bytes
+// included, as in ReceivePayload).
 TReceivedLine ReadReceiveLine(const QString& stamp, const QByteArray& block, TTextCodec& codec,
                               TEscapeReader& reader);
 

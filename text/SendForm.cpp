@@ -3,34 +3,64 @@
 #include "HexText.h"
 #include "SendText.h"
 
+namespace {
+
+// The text without the one line break that closes it, if it ends with one.
+QString WithoutClosingBreak(const QString& text, bool* closed) {
+  *closed = text.endsWith(u'\n');
+  if (!*closed) {
+    return text;
+  }
+  return text.chopped(text.endsWith(QStringLiteral("\r\n")) ? 2 : 1);
+}
+
+}  // namespace
+
 TSendForm FormSend(const QString& typed, bool hex, const TSendOptions& options, const TTextCodec& codec) {
   TSendForm form;
-  QByteArray added;
   if (hex) {
+    // A hex text spells every byte it sends: no line ending is added to it.
     form.bytes = HexTextToBytes(typed.toUtf8());
     form.echo = WithCrLf(typed);
-    if (options.endingAtEnd && !form.bytes.isEmpty()) {
-      added = LineEndingText(options.ending).toLatin1();
-    }
-  } else {
-    form.bytes = codec.Encode(WithLineEnding(typed, options.ending, options.endingAtEnd));
-    form.echo = codec.DecodeAll(form.bytes);
-  }
-  form.bytes += added;
-  if (!form.bytes.isEmpty()) {
-    const QByteArray checksum = ChecksumBytes(options.checksum, form.bytes);
+    const QByteArray checksum =
+        form.bytes.isEmpty() ? QByteArray() : ChecksumBytes(options.checksum, form.bytes);
     form.bytes += checksum;
-    added += checksum;
-  }
-  if (!added.isEmpty()) {
-    if (hex) {
+    if (!checksum.isEmpty()) {
       form.echo += u' ';
-      AppendHexText(form.echo, added);
-    } else {
-      form.echo += u'[';
-      AppendHexText(form.echo, added);
-      form.echo += u']';
+      AppendHexText(form.echo, checksum);
     }
+    return form;
   }
+  // Text: the payload (its inner line breaks as the ending), then the checksum over it, then the ending
+  // that closes it, where Modbus ASCII puts its LRC.
+  bool closed = false;
+  const QString payload = WithoutClosingBreak(typed, &closed);
+  const QByteArray bytes = codec.Encode(WithLineEnding(payload, options.ending, false));
+  const QByteArray ending = (closed || (options.endingAtEnd && !payload.isEmpty()))
+                                ? codec.Encode(LineEndingText(options.ending))
+                                : QByteArray();
+  const QByteArray checksum = bytes.isEmpty() ? QByteArray() : ChecksumBytes(options.checksum, bytes);
+  form.bytes = bytes + checksum + ending;
+  form.echo = codec.DecodeAll(bytes);
+  if (!checksum.isEmpty()) {
+    form.echo += u'[';
+    AppendHexText(form.echo, checksum);
+    form.echo += u']';
+  }
+  form.echo += codec.DecodeAll(ending);
   return form;
+}
+
+QString SendOrderText(const TSendOptions& options, bool hex) {
+  QString text = hex ? QStringLiteral("发送顺序：字节") : QStringLiteral("发送顺序：内容");
+  if (options.checksum != TChecksum::None) {
+    text += QStringLiteral(" → ") + ChecksumName(options.checksum);
+  }
+  if (hex) {
+    return text + QStringLiteral("（十六进制不加行尾）");
+  }
+  if (options.ending != TLineEnding::None) {
+    text += QStringLiteral(" → 行尾 ") + LineEndingName(options.ending);
+  }
+  return text;
 }

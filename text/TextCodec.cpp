@@ -165,10 +165,28 @@ qsizetype DoubleByteWholeLength(QByteArrayView bytes, bool fourByte) {
   return size;
 }
 
+// How the system's encoding cuts characters, probed once: UTF-8 on Linux; on Windows the ANSI code page,
+// which on a Chinese system is GBK (code page 936) and on a Taiwanese one Big5 (950).
+TSystemCut SystemCut() {
+  static const TSystemCut cut = SystemCutOf([](QByteArrayView bytes) -> QString {
+    return QStringDecoder(QStringConverter::System, QStringConverter::Flag::Stateless).decode(bytes);
+  });
+  return cut;
+}
+
 // The length of the part of `bytes` that does not end in a character cut off by the end of the block.
 qsizetype WholeLength(TEncoding encoding, QByteArrayView bytes) {
   switch (encoding) {
-    case TEncoding::System:  // UTF-8 wherever Qt 6 runs on Linux
+    case TEncoding::System:
+      switch (SystemCut()) {
+        case TSystemCut::Utf8:
+          return Utf8WholeEnd(bytes);
+        case TSystemCut::DoubleByte:
+          return DoubleByteWholeLength(bytes, false);  // GBK and Big5 leads 0x81-0xFE, no four-byte form
+        case TSystemCut::None:
+          break;
+      }
+      return bytes.size();
     case TEncoding::Utf8:
     case TEncoding::Auto:
       return Utf8WholeEnd(bytes);
@@ -188,6 +206,18 @@ TEncoding AutoReading(QByteArrayView bytes) {
 }
 
 }  // namespace
+
+TSystemCut SystemCutOf(const std::function<QString(QByteArrayView)>& decode) {
+  if (decode(QByteArrayView("\xe4\xb8\xad")) == QStringLiteral("中")) {
+    return TSystemCut::Utf8;
+  }
+  // 中 in GBK, and in Big5.
+  if (decode(QByteArrayView("\xd6\xd0")) == QStringLiteral("中") ||
+      decode(QByteArrayView("\xa4\xa4")) == QStringLiteral("中")) {
+    return TSystemCut::DoubleByte;
+  }
+  return TSystemCut::None;
+}
 
 TTextCodec::TTextCodec(TEncoding encoding) : encoding_(encoding) {}
 

@@ -12,7 +12,14 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
 #include <optional>
+
+// How an encoding the system chose (系统) cuts a character across two blocks: as UTF-8, as a double-byte
+// code page with leads 0x81-0xFE (GBK, Big5), or never (a single-byte code page). `decode` reads bytes in
+// that encoding.
+enum class TSystemCut { Utf8, DoubleByte, None };
+TSystemCut SystemCutOf(const std::function<QString(QByteArrayView)>& decode);
 
 enum class TEncoding { System, Utf8, Gb18030, Big5, Latin1, Auto };
 

@@ -3,11 +3,17 @@
 
 TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# Packages every build needs; the callers add their own.
-TAVREL_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
-  libgtest-dev googletest fonts-noto-cjk libicu-dev libfontconfig-dev libudev-dev pkgconf python3)
-# The board console tests run U-Boot on QEMU.
-TAVREL_BUILD_PACKAGES+=(u-boot-qemu qemu-system-arm)
+# Packages every build and its tests need; the callers add their own. lrzsz and U-Boot on QEMU are the far
+# sides of the transfer tests; ser2net, socat and python3-serial those of the network-port tests (Debian's
+# ser2net also enables a service on localhost:2000-2003).
+TAVREL_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
+  libgtest-dev googletest fonts-noto-cjk libicu-dev libfontconfig-dev libudev-dev pkgconf python3
+  lrzsz qemu-system-arm u-boot-qemu ser2net socat python3-serial)
+# The install test validates the launcher entry.
+TAVREL_BUILD_PACKAGES+=(desktop-file-utils)
+# Scripts (工具 → 脚本) run in Qt's JavaScript engine; a pymodbus RTU slave is the far side of the Modbus
+# example's test.
+TAVREL_BUILD_PACKAGES+=(qt6-declarative-dev python3-pymodbus)
 
 # ensure_packages pkg...: install what is missing (as root), or print the exact command and stop.
 ensure_packages() {

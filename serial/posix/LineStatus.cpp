@@ -11,14 +11,7 @@
 TIoResult ReadLineSnapshot(int fd, TLineSnapshot& out) {
   serial_icounter_struct counters{};
   if (::ioctl(fd, TIOCGICOUNT, &counters) == 0) {
-    out = {true,
-           static_cast<std::uint32_t>(counters.dcd),
-           static_cast<std::uint32_t>(counters.rng),
-           static_cast<std::uint32_t>(counters.frame),
-           static_cast<std::uint32_t>(counters.overrun),
-           static_cast<std::uint32_t>(counters.parity),
-           static_cast<std::uint32_t>(counters.brk),
-           static_cast<std::uint32_t>(counters.buf_overrun)};
+    out = SnapshotFromCounters(counters);
     return {};
   }
   if (StatusFromErrno(errno) != TCommStatus::Unsupported) {
@@ -28,10 +21,31 @@ TIoResult ReadLineSnapshot(int fd, TLineSnapshot& out) {
   if (::ioctl(fd, TIOCMGET, &levels) != 0) {
     return FailureFromErrno(errno);
   }
-  out = {};
+  out = SnapshotFromLevels(levels);
+  return {};
+}
+
+TLineSnapshot SnapshotFromCounters(const serial_icounter_struct& counters) {
+  return {true,
+          static_cast<std::uint32_t>(counters.dcd),
+          static_cast<std::uint32_t>(counters.rng),
+          static_cast<std::uint32_t>(counters.frame),
+          static_cast<std::uint32_t>(counters.overrun),
+          static_cast<std::uint32_t>(counters.parity),
+          static_cast<std::uint32_t>(counters.brk),
+          static_cast<std::uint32_t>(counters.buf_overrun)};
+}
+
+TLineSnapshot SnapshotFromLevels(int levels) {
+  TLineSnapshot out;
   out.Dcd = (levels & TIOCM_CD) ? 1 : 0;
   out.Ring = (levels & TIOCM_RI) ? 1 : 0;
-  return {};
+  return out;
+}
+
+std::uint32_t ModemLinesFromLevels(int levels) {
+  return ((levels & TIOCM_CTS) ? MsCtsOn : 0) | ((levels & TIOCM_DSR) ? MsDsrOn : 0) |
+         ((levels & TIOCM_RI) ? MsRingOn : 0) | ((levels & TIOCM_CD) ? MsRlsdOn : 0);
 }
 
 std::uint32_t EventsBetween(const TLineSnapshot& before, const TLineSnapshot& after) {
@@ -67,4 +81,16 @@ std::uint32_t ErrorsBetween(const TLineSnapshot& before, const TLineSnapshot& af
     errors |= CeBreak;
   }
   return errors;
+}
+
+TLineErrorTally TallyBetween(const TLineSnapshot& before, const TLineSnapshot& after) {
+  if (!before.Counters || !after.Counters) {
+    return {};
+  }
+  return {true,
+          after.Frame - before.Frame,
+          after.Overrun - before.Overrun,
+          after.Parity - before.Parity,
+          after.Break - before.Break,
+          after.BufferOverrun - before.BufferOverrun};
 }

@@ -14,6 +14,7 @@
 #include "Errno.h"
 #include "Event.h"
 #include "LineSettings.h"
+#include "PollWait.h"
 
 namespace {
 
@@ -144,48 +145,16 @@ TIoResult TPosixDevice::Write(const char* bytes, std::size_t size) {
 }
 
 TDeviceWait TPosixDevice::Wait(std::span<TEvent* const> events, bool forRead, bool forWrite, int timeoutMs) {
-  std::vector<pollfd> fds;
-  fds.reserve(events.size() + 1);
-  for (TEvent* event : events) {
-    fds.push_back({static_cast<int>(event->NativeHandle()), POLLIN, 0});
-  }
-  const short device = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
-  // poll reports a hang-up whatever is asked: a device nobody waits on (a paused reader's) is left out,
-  // or its hang-up would end every wait at once.
-  fds.push_back({device != 0 ? fd_ : -1, device, 0});
   // Bytes read ahead are ready at once (only the reader waits for reading, and only it stages).
   const bool staged = forRead && stagedAt_ < stagedEnd_;
-  if (staged) {
-    timeoutMs = 0;
-  }
-  int n;
-  do {
-    n = ::poll(fds.data(), fds.size(), timeoutMs);
-  } while (n < 0 && errno == EINTR);
-  TDeviceWait result;
-  if (n < 0) {
-    result.Failed = true;
-    return result;
-  }
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    if (fds[i].revents & POLLIN) {
-      result.Event = static_cast<int>(i);
-      return result;
-    }
-    if (fds[i].revents & (POLLERR | POLLNVAL)) {
-      result.Failed = true;
-      return result;
-    }
-  }
-  // A hang-up or an error shows on the next transfer, which then reports what happened.
-  const short r = fds.back().revents;
-  const bool broken = r & (POLLHUP | POLLERR | POLLNVAL);
-  if (broken) {
+  TPollWait polled = PollWait(events, fd_, forRead, forWrite, staged ? 0 : timeoutMs);
+  if (polled.Broken) {
     hungUp_.store(true);
   }
-  result.Readable = forRead && ((r & POLLIN) || broken || staged);
-  result.Writable = forWrite && ((r & POLLOUT) || broken);
-  return result;
+  if (staged && polled.Wait.Event < 0 && !polled.Wait.Failed) {
+    polled.Wait.Readable = true;
+  }
+  return polled.Wait;
 }
 
 TIoResult TPosixDevice::SetEventMask(std::uint32_t mask) {
@@ -215,6 +184,12 @@ TIoResult TPosixDevice::CheckEventWait(std::uint32_t& events) {
 }
 
 TIoResult TPosixDevice::ClearErrors(std::uint32_t& errors) {
+  TLineErrorTally tally;
+  return ClearErrorCounts(errors, tally);
+}
+
+TIoResult TPosixDevice::ClearErrorCounts(std::uint32_t& errors, TLineErrorTally& tally) {
+  tally = {};
   TLineSnapshot now;
   const TIoResult r = ReadLineSnapshot(fd_, now);
   if (r.Status == TCommStatus::Unsupported) {
@@ -225,6 +200,7 @@ TIoResult TPosixDevice::ClearErrors(std::uint32_t& errors) {
     return r;
   }
   errors = ErrorsBetween(errorsSeen_, now);
+  tally = TallyBetween(errorsSeen_, now);
   errorsSeen_ = now;
   return {};
 }

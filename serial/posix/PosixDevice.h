@@ -28,6 +28,7 @@ class TPosixDevice final : public TCommDevice {
   TIoResult StartEventWait(std::uint32_t& events) override;
   TIoResult CheckEventWait(std::uint32_t& events) override;
   TIoResult ClearErrors(std::uint32_t& errors) override;
+  TIoResult ClearErrorCounts(std::uint32_t& errors, TLineErrorTally& tally) override;
   // Modem lines and break: PosixLines.cpp.
   TIoResult SetDtr(bool on) override;
   TIoResult SetRts(bool on) override;

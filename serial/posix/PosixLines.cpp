@@ -5,6 +5,7 @@
 
 #include "CommCodes.h"
 #include "Errno.h"
+#include "LineStatus.h"
 #include "PosixDevice.h"
 
 TIoResult TPosixDevice::SetOutputLine(int line, bool on) {
@@ -28,8 +29,7 @@ TIoResult TPosixDevice::ModemStatus(std::uint32_t& lines) {
     lines = 0;
     return FailureFromErrno(errno);
   }
-  lines = ((levels & TIOCM_CTS) ? MsCtsOn : 0) | ((levels & TIOCM_DSR) ? MsDsrOn : 0) |
-          ((levels & TIOCM_RI) ? MsRingOn : 0) | ((levels & TIOCM_CD) ? MsRlsdOn : 0);
+  lines = ModemLinesFromLevels(levels);
   return {};
 }
 

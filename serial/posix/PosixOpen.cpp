@@ -13,7 +13,7 @@
 #include "LineSettings.h"
 #include "PosixDevice.h"
 
-TOpenResult OpenCommDevice(const std::string& name) {
+TOpenResult OpenSerialDevice(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     return {nullptr, TOpenError::CannotOpen, errno};

@@ -10,6 +10,8 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <iterator>
 
 termios2 ToTermios2(const TCommBlock& block, const termios2& current) {
@@ -100,10 +102,21 @@ bool SetTermios2(int fd, const termios2& settings) {
 
 bool WriteLineSettings(int fd, const TCommBlock& block) {
   termios2 current{};
-  if (!GetTermios2(fd, current)) {
+  if (!GetTermios2(fd, current) || !SetTermios2(fd, ToTermios2(block, current))) {
     return false;
   }
-  return SetTermios2(fd, ToTermios2(block, current));
+  // A driver that cannot make a rate takes another (its nearest, or its old one) without failing the
+  // call, and says which in what it reports back. Within 3% a UART still talks to the far end.
+  termios2 taken{};
+  if (!GetTermios2(fd, taken)) {
+    return false;
+  }
+  const double wanted = block.BaudRate;
+  if (wanted > 0 && std::abs(static_cast<double>(taken.c_ospeed) - wanted) > wanted * 0.03) {
+    errno = EINVAL;
+    return false;
+  }
+  return true;
 }
 
 bool IsTerminal(int fd) {

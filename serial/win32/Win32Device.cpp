@@ -6,6 +6,7 @@
 #include "CommCodes.h"
 #include "CommDcb.h"
 #include "Event.h"
+#include "LineBits.h"
 #include "Win32Error.h"
 
 namespace {
@@ -237,12 +238,12 @@ TDeviceWait TWin32Device::Wait(std::span<TEvent* const> events, bool forRead, bo
 }
 
 TIoResult TWin32Device::SetEventMask(std::uint32_t mask) {
-  if (!::SetCommMask(handle_, mask)) {
+  if (!::SetCommMask(handle_, Win32EventMask(mask))) {
     const TIoResult r = LastFailure();
     noLineEvents_ = r.Status == TCommStatus::Unsupported;
     return r;
   }
-  eventMask_ = mask;
+  eventMask_ = Win32EventMask(mask);
   return {};
 }
 
@@ -255,7 +256,7 @@ TIoResult TWin32Device::StartEventWait(std::uint32_t& events) {
   }
   eventsSeen_ = 0;
   if (::WaitCommEvent(handle_, &eventsSeen_, &event_.Record)) {
-    events = eventsSeen_;
+    events = EventsFromWin32(eventsSeen_);
     return {};
   }
   const TIoResult r = LastFailure();
@@ -275,7 +276,7 @@ TIoResult TWin32Device::CheckEventWait(std::uint32_t& events) {
     return r;
   }
   event_.Pending = false;
-  events = eventsSeen_;
+  events = EventsFromWin32(eventsSeen_);
   return {};
 }
 
@@ -284,6 +285,6 @@ TIoResult TWin32Device::ClearErrors(std::uint32_t& errors) {
   if (!::ClearCommError(handle_, &e, nullptr)) {
     return LastFailure();
   }
-  errors = e;
+  errors = ErrorsFromWin32(e);
   return {};
 }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "CommCodes.h"
+#include "LineBits.h"
 #include "Win32Device.h"
 #include "Win32Error.h"
 
@@ -22,13 +23,12 @@ TIoResult TWin32Device::SetRts(bool on) {
 }
 
 TIoResult TWin32Device::ModemStatus(std::uint32_t& lines) {
-  // The MS_*_ON bits are the Ms* bits.
   DWORD levels = 0;
   if (!::GetCommModemStatus(handle_, &levels)) {
     lines = 0;
     return LastFailure();
   }
-  lines = levels & (MsCtsOn | MsDsrOn | MsRingOn | MsRlsdOn);
+  lines = ModemLinesFromWin32(levels);
   return {};
 }
 

@@ -12,7 +12,7 @@ constexpr DWORD QueueBytes = 4096;
 
 }  // namespace
 
-TOpenResult OpenCommDevice(const std::string& name) {
+TOpenResult OpenSerialDevice(const std::string& name) {
   const std::u16string path = DevicePath(WideName(name));
   if (path.empty()) {
     return {nullptr, TOpenError::CannotOpen};

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "PortAccess.h"
@@ -120,12 +122,14 @@ TEST_F(PortEventsTest, MissingGroupNamesADeviceGroupTheProcessIsNotIn) {
   EXPECT_EQ(ports::MissingGroup(device), "") << "no group access: no group to join";
   ::chmod(device.c_str(), 0660);
   EXPECT_EQ(ports::MissingGroup(device), "") << "the file's group is the process's own";
-  // A group the process is not in (where one exists and the test may hand the file to it).
-  const gid_t other = 4242;
-  if (::chown(device.c_str(), static_cast<uid_t>(-1), other) == 0) {
-    EXPECT_EQ(ports::MissingGroup(device), "4242");
-  }
   EXPECT_EQ(ports::MissingGroup(root_ + "/gone"), "");
+  // A group the process is not in: only root (or CAP_CHOWN) may hand the file to one.
+  const gid_t other = 4242;
+  if (::chown(device.c_str(), static_cast<uid_t>(-1), other) != 0) {
+    GTEST_SKIP() << "cannot give " << device << " to group 4242 (" << std::strerror(errno)
+                 << "): run as root to see a missing group named";
+  }
+  EXPECT_EQ(ports::MissingGroup(device), "4242");
 }
 
 }  // namespace

@@ -17,10 +17,15 @@
 class TFakeDevice final : public TCommDevice {
  public:
   struct TScript {
-    std::atomic<std::uint32_t> Events{0};  // handed to the next event wait, then cleared
-    std::atomic<std::uint32_t> Errors{0};  // handed to the next ClearErrors, then cleared
-    std::atomic<bool> LineEvents{false};   // false: no modem status or lines, like a pseudo-terminal
-    std::atomic<bool> LineGone{false};     // line checks fail as on a pulled adapter (EIO)
+    std::atomic<std::uint32_t> Events{0};   // handed to the next event wait, then cleared
+    std::atomic<std::uint32_t> Errors{0};   // handed to the next ClearErrors, then cleared
+    std::atomic<bool> LineEvents{false};    // false: no modem status or lines, like a pseudo-terminal
+    std::atomic<bool> LineGone{false};      // line checks fail as on a pulled adapter (EIO)
+    std::atomic<std::uint32_t> MaxBaud{0};  // a driver that refuses faster rates (0: takes any)
+    // The driver's error counters moved by these since the last ClearErrors (Counted: it keeps counters).
+    std::atomic<bool> Counted{false};
+    std::atomic<std::uint32_t> CountFrame{0}, CountParity{0}, CountOverrun{0}, CountBufferOverrun{0},
+        CountBreak{0};
     std::atomic<std::size_t> BytesRead{0};
     std::atomic<int> Waits{0};
     std::atomic<std::uint32_t> Lines{0};       // input line levels (Ms*)
@@ -31,6 +36,7 @@ class TFakeDevice final : public TCommDevice {
       std::chrono::steady_clock::time_point At;
     };
     std::vector<TBreak> Breaks;
+    std::atomic<bool> WriteFails{false};  // writes fail (EIO) while reads go on
 
     // While set, a write waits until the device is purged (ClosePort does that after the close event).
     void HoldWrites() {
@@ -62,7 +68,8 @@ class TFakeDevice final : public TCommDevice {
         script_.Rts = block.RtsControl() == LineControl::Enable;
       }
     }
-    return real_->SetState(block);
+    const bool taken = real_->SetState(block);
+    return taken && (script_.MaxBaud == 0 || block.BaudRate <= script_.MaxBaud);
   }
   bool SetTimeouts(const TCommTimeouts& timeouts) override {
     timeouts_.push_back(timeouts);
@@ -83,6 +90,9 @@ class TFakeDevice final : public TCommDevice {
     return r;
   }
   TIoResult Write(const char* bytes, std::size_t size) override {
+    if (script_.WriteFails) {
+      return {TCommStatus::Failed, 0, EIO};
+    }
     {
       std::unique_lock lock(script_.Lock);
       if (script_.Hold) {
@@ -120,6 +130,12 @@ class TFakeDevice final : public TCommDevice {
     }
     errors = script_.Errors.exchange(0);
     return {};
+  }
+  TIoResult ClearErrorCounts(std::uint32_t& errors, TLineErrorTally& tally) override {
+    tally = {script_.Counted.load(),           script_.CountFrame.exchange(0),
+             script_.CountOverrun.exchange(0), script_.CountParity.exchange(0),
+             script_.CountBreak.exchange(0),   script_.CountBufferOverrun.exchange(0)};
+    return ClearErrors(errors);
   }
   TIoResult SetDtr(bool on) override { return SetLine(script_.Dtr, on); }
   TIoResult SetRts(bool on) override { return SetLine(script_.Rts, on); }

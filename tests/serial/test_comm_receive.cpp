@@ -126,15 +126,15 @@ TEST_F(CommReceive, TotalTimeoutOnAQuietLineEndsTheReaderQuietly) {
 
 TEST_F(CommReceive, ReadIntervalJoinsAShortGapAndSplitsALongOne) {
   comm.OpenPort();  // the default interval: 100 ms
+  // The pauses are the stimulus, not a wait for a result, and far from the interval (a tenth, five times)
+  // so that a loaded machine, which stretches what the reader sees, cannot turn one case into the other:
+  // every round must show the expected blocks.
   const struct {
     int gapMs;
     std::vector<std::uint16_t> blocks;
-  } cases[] = {{30, {4}}, {200, {2, 2}}};
+  } cases[] = {{10, {4}}, {500, {2, 2}}};
   for (const auto& c : cases) {
-    // The gap is the stimulus, not a wait for a result. A loaded machine can stretch the gap the reader
-    // sees (or starve the reader through it), so one of three tries must show the expected blocks.
-    std::vector<std::uint16_t> seen;
-    for (int attempt = 0; attempt < 3 && seen != c.blocks; ++attempt) {
+    for (int round = 0; round < 3; ++round) {
       received.clear();
       blocks.clear();
       ASSERT_TRUE(pty.Write("ab"));
@@ -142,9 +142,8 @@ TEST_F(CommReceive, ReadIntervalJoinsAShortGapAndSplitsALongOne) {
       ASSERT_TRUE(pty.Write("cd"));
       ASSERT_TRUE(Receive(4));
       EXPECT_EQ(received, "abcd");
-      seen = blocks;
+      EXPECT_EQ(blocks, c.blocks) << "gap " << c.gapMs << " ms, round " << round;
     }
-    EXPECT_EQ(seen, c.blocks) << "gap " << c.gapMs << " ms";
   }
 }
 

@@ -2,9 +2,12 @@
 // full, and everything it accepted arrives once the far end reads.
 #include "CommFixture.h"
 #include "FakeDevice.h"
-#include "WriteQueue.h"
 
 namespace {
+
+// The README's figures: at most 8 MiB or 10,000 sends wait.
+constexpr qsizetype kHeldBytes = qsizetype{8} << 20;
+constexpr std::size_t kHeldSends = 10000;
 
 using CommSendBound = CommFixture;
 
@@ -22,8 +25,8 @@ TEST_F(CommSendBound, BytesAreBoundedAndEverythingAcceptedArrives) {
   }
   ASSERT_EQ(refused, 1);
   // The queue's bound, plus what the writer took and the pseudo-terminal holds.
-  EXPECT_GE(accepted.size(), kWriteQueueBytes - 65535);
-  EXPECT_LE(accepted.size(), kWriteQueueBytes + 4 * 65535);
+  EXPECT_GE(accepted.size(), kHeldBytes - 65535);
+  EXPECT_LE(accepted.size(), kHeldBytes + 4 * 65535);
   EXPECT_FALSE(comm.SendBytes(accepted.constData(), 65535)) << "still full while nothing is read";
   EXPECT_GT(comm.WriteRequestsWaiting(), 100u);
 
@@ -47,7 +50,7 @@ TEST_F(CommSendBound, RequestsAreBoundedByTheirNumber) {
     accepted += block;
   }
   std::size_t small = 0;
-  while (small < 2 * kWriteQueueRequests) {
+  while (small < 2 * kHeldSends) {
     const char byte = static_cast<char>('a' + small % 26);
     if (!comm.SendBytes(&byte, 1)) {
       break;
@@ -55,8 +58,8 @@ TEST_F(CommSendBound, RequestsAreBoundedByTheirNumber) {
     accepted += byte;
     ++small;
   }
-  EXPECT_GE(small, kWriteQueueRequests - 3);
-  EXPECT_LE(small, kWriteQueueRequests);
+  EXPECT_GE(small, kHeldSends - 3);
+  EXPECT_LE(small, kHeldSends);
   const QByteArray arrived = pty.Read(accepted.size(), std::chrono::seconds(30));
   EXPECT_TRUE(arrived == accepted);
 }

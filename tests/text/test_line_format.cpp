@@ -52,8 +52,8 @@ TEST(ReceivePayload, TextAndHexOfABlock) {
       {" ", true, "20"},
       {QByteArray("\r\n\t \x01", 5), false, "00"},
       {"  7 ", false, "  7 "},
-      {QByteArray("A\0B", 3), false, "A"},  // text stops at the first zero byte
-      {QByteArray("\0A", 2), false, ""},
+      {QByteArray("A\0B", 3), false, QStringLiteral("A\u0000B")},  // a zero byte is a character too
+      {QByteArray("\0A", 2), false, QStringLiteral("\u0000A")},
       {QByteArray("\0A", 2), true, "00 41"},
       {"line1\r\nline2", false, "line1\r\nline2"},
       {"\xE4\xB8\xAD", false, QStringLiteral("中")},
@@ -72,7 +72,7 @@ TEST(ReceiveLine, StampTagAndPayload) {
 }
 
 // Blocks of one stream: a character cut by a block boundary is shown whole with the block that completes
-// it, while the blank-block and zero-byte rules still look at each block's own bytes.
+// it, while the blank-block rule still looks at each block's own bytes.
 TEST(ReceivePayload, StreamOfBlocks) {
   const struct {
     const char* what;
@@ -82,7 +82,10 @@ TEST(ReceivePayload, StreamOfBlocks) {
   } cases[] = {
       {"cut UTF-8", TEncoding::Utf8, {"A\xE4", "\xB8\xAD"}, {"A", "中"}},
       {"cut GBK", TEncoding::Gb18030, {"\xD6", "\xD0OK"}, {"", "中OK"}},
-      {"cut after a zero byte", TEncoding::Utf8, {QByteArray("x\0\xE4", 3), "\xB8\xAD"}, {"x", "中"}},
+      {"cut after a zero byte",
+       TEncoding::Utf8,
+       {QByteArray("x\0\xE4", 3), "\xB8\xAD"},
+       {QStringLiteral("x\u0000"), QStringLiteral("中")}},
       {"held part, then a blank block", TEncoding::Utf8, {"A\xE4", "\r\n", "B"}, {"A", "00", "B"}},
       {"blank block with a cut character", TEncoding::Utf8, {" \xE4", "\xB8\xAD"}, {" ", "中"}},
       {"GBK in one block", TEncoding::Gb18030, {"\xD6\xD0"}, {"中"}},

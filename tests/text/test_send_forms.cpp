@@ -73,11 +73,13 @@ TEST(LineEnding, BreaksBecomeTheEndingAndOneCanFollowTheLastLine) {
   }
 }
 
-TEST(SendForm, TextOrHexThenLineEndingThenChecksum) {
+TEST(SendForm, PayloadThenChecksumThenLineEndingAndHexNeverGetsAnEnding) {
   const TSendOptions plain;
   const TSendOptions cr{TLineEnding::Cr, true, TChecksum::None};
   const TSendOptions modbus{TLineEnding::CrLf, false, TChecksum::Crc16Modbus};
-  const TSendOptions sumAfterLf{TLineEnding::Lf, true, TChecksum::Sum8};
+  const TSendOptions modbusCr{TLineEnding::Cr, true, TChecksum::Crc16Modbus};
+  const TSendOptions sumLf{TLineEnding::Lf, true, TChecksum::Sum8};
+  const TSendOptions sumCrLf{TLineEnding::CrLf, false, TChecksum::Sum8};
   const struct {
     const char* typed;
     bool hex;
@@ -92,12 +94,19 @@ TEST(SendForm, TextOrHexThenLineEndingThenChecksum) {
       {"", false, plain, "", ""},
       {"zz", true, modbus, "", "zz"},  // nothing to send gets no checksum either
       {"AT", false, cr, "AT\r", "AT\r"},
-      {"01 02", true, cr, QByteArray::fromHex("01020D"), "01 02 0D"},
+      // A hex text spells every byte it sends: never a line ending.
+      {"01 02", true, cr, QByteArray::fromHex("0102"), "01 02"},
       {"01 03 00 00 00 01", true, modbus, QByteArray::fromHex("010300000001840A"), "01 03 00 00 00 01 84 0A"},
+      {"01 03 00 00 00 02", true, modbusCr, QByteArray::fromHex("010300000002C40B"),
+       "01 03 00 00 00 02 C4 0B"},
+      {"41\n", true, sumLf, QByteArray::fromHex("4141"), "41\r\n 41"},
       {"123456789", false, modbus, "123456789" + QByteArray::fromHex("374B"), "123456789[37 4B]"},
-      // The checksum covers the line ending.
-      {"A", false, sumAfterLf, QByteArray("A\n") + char(0x4B), "A\n[4B]"},
-      {"41", true, sumAfterLf, QByteArray("A\n") + char(0x4B), "41 0A 4B"},
+      // Text: the checksum covers the payload and goes before the line ending that closes it.
+      {"A", false, sumLf, "A\x41\n", "A[41]\n"},
+      {"a\nb", false, sumLf, "a\nb\xCD\n", "a\nb[CD]\n"},
+      {"AT\n", false, sumCrLf, "AT\x95\r\n", "AT[95]\r\n"},  // a typed last break closes it too
+      {"AT", false, sumCrLf, "AT\x95", "AT[95]"},
+      {"\n", false, sumLf, "\n", "\n"},  // no payload, no checksum
   };
   for (const auto& c : cases) {
     const TSendForm form = FormSend(QString::fromLatin1(c.typed), c.hex, c.options);

@@ -2,6 +2,7 @@
 // boundaries, invalid bytes, Auto's choice per block, and the way back to bytes.
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
 #include <QStringList>
 #include <vector>
 
@@ -186,6 +187,22 @@ TEST(TextCodec, NamesAndKeys) {
   }
   EXPECT_EQ(captions, QStringList({"系统", "UTF-8", "GB18030", "Big5", "Latin-1", "自动"}));
   EXPECT_EQ(TTextCodec::FromKey(QStringLiteral("ebcdic")), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// 系统 follows the system's code page when it is not UTF-8 (Windows): a GBK or Big5 system cuts characters
+// as a double-byte code page, a Western one never.
+TEST(TextCodec, SystemCutFollowsTheCodePage) {
+  const auto reader = [](const char* name) {
+    return [name](QByteArrayView bytes) -> QString { return QStringDecoder(name).decode(bytes); };
+  };
+  EXPECT_EQ(SystemCutOf(reader("UTF-8")), TSystemCut::Utf8);
+  EXPECT_EQ(SystemCutOf(reader("GBK")), TSystemCut::DoubleByte);
+  EXPECT_EQ(SystemCutOf(reader("Big5")), TSystemCut::DoubleByte);
+  EXPECT_EQ(SystemCutOf(reader("ISO-8859-1")), TSystemCut::None);
 }
 
 }  // namespace

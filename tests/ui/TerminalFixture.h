@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +88,31 @@ class TerminalTest : public testing::Test {
       return seen.size() >= count;
     });
     return seen;
+  }
+
+  // Reads `count` bytes from the far side while the window runs, with when each arrived (ms since the
+  // call): for sends of one byte each, how far apart they went.
+  static std::vector<qint64> ArrivalTimesWhileRunning(const TPty& pty, qsizetype count,
+                                                      int timeoutMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> at;
+    WaitFor(
+        [&] {
+          char byte;
+          while (static_cast<qsizetype>(at.size()) < count && ::read(pty.Master(), &byte, 1) == 1) {
+            at.push_back(clock.elapsed());
+          }
+          return static_cast<qsizetype>(at.size()) >= count;
+        },
+        timeoutMs);
+    return at;
+  }
+
+  // The mean gap between the first and the last of `at`, in ms.
+  static double MeanGapMs(const std::vector<qint64>& at) {
+    return at.size() < 2 ? 0.0
+                         : static_cast<double>(at.back() - at.front()) / static_cast<double>(at.size() - 1);
   }
 
   static QString Stamp() {

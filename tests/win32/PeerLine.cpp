@@ -54,7 +54,7 @@ TCommBlock RawBlock() {
 }
 
 std::unique_ptr<TCommDevice> OpenRaw(const std::string& name) {
-  TOpenResult opened = OpenCommDevice(name);
+  TOpenResult opened = OpenSerialDevice(name);
   if (!opened.Device) {
     return nullptr;
   }

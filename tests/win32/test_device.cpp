@@ -63,7 +63,7 @@ TEST(Open, EachKindOfNameGivesItsOutcome) {
       {utf8, TOpenError::NotACommDevice},
   };
   for (const auto& c : cases) {
-    const TOpenResult opened = OpenCommDevice(c.Name);
+    const TOpenResult opened = OpenSerialDevice(c.Name);
     EXPECT_EQ(opened.Error, c.Error) << c.Name;
     EXPECT_EQ(opened.Device != nullptr, c.Error == TOpenError::None) << c.Name;
   }
@@ -78,9 +78,9 @@ TEST(Open, SecondOpeningIsRefused) {
   if (RunningUnderWine()) {
     GTEST_SKIP() << "Wine opens a port a second time although it is opened without sharing; Windows refuses";
   }
-  const TOpenResult first = OpenCommDevice(ports->Data);
+  const TOpenResult first = OpenSerialDevice(ports->Data);
   ASSERT_NE(first.Device, nullptr);
-  EXPECT_EQ(OpenCommDevice(ports->Data).Error, TOpenError::CannotOpen);
+  EXPECT_EQ(OpenSerialDevice(ports->Data).Error, TOpenError::CannotOpen);
 }
 
 TEST(SystemPorts, TheMappedPortIsListed) {
@@ -255,8 +255,9 @@ TEST_F(WinePort, ModemLinesAndBreak) {
     for (const TIoResult& r : results) {
       EXPECT_TRUE(r.Status == TCommStatus::Unsupported || r.Status == TCommStatus::Ok) << r.Error;
     }
-    GTEST_SKIP() << "Wine has no modem lines on a pseudo-terminal (error 50); the fake device covers them in "
-                    "the Linux tests";
+    GTEST_SKIP() << "Wine has no modem lines on a pseudo-terminal (error 50): DTR, RTS, break and the "
+                    "input lines of this layer run only on Windows with a real port (the bit mapping is "
+                    "tested by table, LineBits.*)";
   }
   for (const TIoResult& r : results) {
     EXPECT_EQ(r.Status, TCommStatus::Ok) << r.Error;
@@ -271,8 +272,9 @@ TEST_F(WinePort, LineEvents) {
     // The reader takes Unsupported as "no line events"; anything else would end it.
     EXPECT_TRUE(mask.Status == TCommStatus::Unsupported || wait.Status == TCommStatus::Unsupported)
         << static_cast<int>(mask.Status) << " " << static_cast<int>(wait.Status);
-    GTEST_SKIP() << "Wine reports no line events on a pseudo-terminal (error 50); the fake device covers "
-                    "them in the Linux tests";
+    GTEST_SKIP() << "Wine reports no line events on a pseudo-terminal (error 50): this layer's event wait "
+                    "and error read run only on Windows with a real port (the bit mapping is tested by "
+                    "table, LineBits.*)";
   }
   EXPECT_EQ(mask.Status, TCommStatus::Ok);
   EXPECT_EQ(wait.Status, TCommStatus::WouldBlock);

@@ -1,6 +1,7 @@
 #include "Capture.h"
 
 #include <QDir>
+#include <utility>
 
 #include "LogStamp.h"
 #include "ReceiveLine.h"
@@ -27,11 +28,8 @@ QString CaptureFileName(const QString& folder, const QDateTime& now, TCaptureFor
   return name + (form == TCaptureForm::Raw ? QStringLiteral(".bin") : QStringLiteral(".txt"));
 }
 
-TCapture::TCapture()
+TCapture::TCapture(TCaptureWriter::TSink sink)
     : writer_(
-          [this](const QDateTime& now, int sequence) {
-            return CaptureFileName(settings_.folder, now, settings_.form, sequence);
-          },
           [this](const QString& reason) {
             // On the writing thread: the window's thread hears of it through its event loop.
             QMetaObject::invokeMethod(
@@ -42,7 +40,8 @@ TCapture::TCapture()
                   }
                 },
                 Qt::QueuedConnection);
-          }) {}
+          },
+          std::move(sink)) {}
 
 bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
   Stop();
@@ -52,7 +51,11 @@ bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
     *error = QStringLiteral("无法创建目录 %1").arg(settings_.folder);
     return false;
   }
-  if (!writer_.Start(LogClock()(), error)) {
+  // The thread may outlive this capture (a stop that cannot wait for the disk): it names files from a copy.
+  const auto name = [folder = settings_.folder, form = settings_.form](const QDateTime& now, int sequence) {
+    return CaptureFileName(folder, now, form, sequence);
+  };
+  if (!writer_.Start(LogClock()(), name, error)) {
     return false;
   }
   active_ = true;
@@ -60,11 +63,13 @@ bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
   return true;
 }
 
-void TCapture::Stop() {
-  writer_.Stop();
+qint64 TCapture::Stop() {
+  WriteOpenLine();
+  const qint64 lost = writer_.Stop();
   active_ = false;
   ++generation_;
   size_ = 0;
+  return lost;
 }
 
 bool TCapture::Received(const QString& stamp, const QByteArray& block, const QString& mark, QString* error) {
@@ -72,6 +77,10 @@ bool TCapture::Received(const QString& stamp, const QByteArray& block, const QSt
     case TCaptureForm::Raw:
       return Write(block, error);
     case TCaptureForm::TextLines:
+      if (byLine_) {
+        return ReceivedByLine(stamp, block, mark, error);
+      }
+      break;
     case TCaptureForm::HexLines:
       break;
   }
@@ -79,7 +88,52 @@ bool TCapture::Received(const QString& stamp, const QByteArray& block, const QSt
                error);
 }
 
+void TCapture::SetByLine(bool byLine) {
+  if (byLine != byLine_) {
+    WriteOpenLine();
+    lines_.Reset();
+    byLine_ = byLine;
+  }
+}
+
+void TCapture::WriteOpenLine() {
+  const QString line = std::exchange(openLine_, QString());  // first: a failed write stops, and comes back
+  if (!line.isNull() && active_) {
+    QString ignored;  // a failure is reported by the writer itself
+    Write(LineBytes(line), &ignored);
+  }
+}
+
+bool TCapture::ReceivedByLine(const QString& stamp, const QByteArray& block, const QString& mark,
+                              QString* error) {
+  static const QString kTag = QStringLiteral(" 收到】 ");
+  TShownText text;
+  text.text = codec_.Decode(block);
+  std::vector<TLinePiece> pieces = lines_.Split(text, text.text);
+  if (pieces.empty() && !mark.isEmpty()) {
+    pieces.push_back({false, true, QString(), {}, QString(), 0});
+  }
+  bool written = true;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const TLinePiece& piece = pieces[i];
+    if (!piece.continues || openLine_.isNull()) {
+      WriteOpenLine();  // a line the splitter was not told about (a reset) ends here
+      openLine_ = stamp + kTag;
+    }
+    openLine_ += piece.received;
+    if (i + 1 == pieces.size()) {
+      openLine_ += mark;
+    }
+    if (piece.ends) {
+      written = written && Write(LineBytes(openLine_), error);
+      openLine_ = QString();
+    }
+  }
+  return written;
+}
+
 bool TCapture::Shown(const QString& line, QString* error) {
+  WriteOpenLine();  // a line shown between ends the received line there, as in the area
   return settings_.form == TCaptureForm::Raw || Write(LineBytes(line), error);
 }
 
@@ -97,7 +151,13 @@ bool TCapture::Write(const QByteArray& bytes, QString* error) {
     size_ = 0;
     ++files_;
   }
-  writer_.Write(bytes);
+  if (!writer_.Write(bytes)) {
+    *error = writer_.Failure().value_or(QString());
+    // Nothing waits any more but the write under way; the window does not wait for it.
+    writer_.Stop(std::chrono::milliseconds(0));
+    Stop();
+    return false;
+  }
   size_ += bytes.size();
   return true;
 }

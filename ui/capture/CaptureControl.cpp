@@ -90,46 +90,26 @@ void TCaptureControl::Start() {
 }
 
 void TCaptureControl::Stop() {
-  capture_.Stop();
+  const qint64 lost = capture_.Stop();
   failed_ = false;
   refresh_.stop();
   ShowState();
-}
-
-void TCaptureControl::Received(const QByteArray& block, const QString& mark, const QString& shown,
-                               bool shownHex) {
-  if (!capture_.Active()) {
-    return;
-  }
-  QString error;
-  const TCaptureForm form = capture_.Form();
-  const TCaptureForm shownForm = shownHex ? TCaptureForm::HexLines : TCaptureForm::TextLines;
-  bool written = false;
-  if (!shown.isEmpty() && form == shownForm) {
-    written = capture_.Shown(shown, &error);  // the line is made once for both
-  } else {
-    written = capture_.Received(form == TCaptureForm::Raw ? QString() : LogStamp(), block, mark, &error);
-  }
-  if (!written) {
-    Fail(error);
+  if (lost > 0) {
+    report_(
+        LogStamp() +
+        QStringLiteral(" 记录】 记录已停止：磁盘 1 秒内未写完，%1 字节未写入；请检查磁盘或文件夹").arg(lost));
   }
 }
 
-void TCaptureControl::ReceivedLines(const QByteArray& block, const QString& mark, const QStringList& lines) {
+void TCaptureControl::Received(const QByteArray& block, const QString& mark) {
   if (!capture_.Active()) {
     return;
   }
+  // Always the capture's own line, decoded with its own state: the area's decoder forgets a cut character
+  // when the display pauses or shows hex, and the capture must not lose it.
   QString error;
-  bool written = true;
-  if (capture_.Form() == TCaptureForm::TextLines) {
-    for (const QString& line : lines) {
-      written = written && capture_.Shown(line, &error);
-    }
-  } else {
-    written =
-        capture_.Received(capture_.Form() == TCaptureForm::Raw ? QString() : LogStamp(), block, mark, &error);
-  }
-  if (!written) {
+  if (!capture_.Received(capture_.Form() == TCaptureForm::Raw ? QString() : LogStamp(), block, mark,
+                         &error)) {
     Fail(error);
   }
 }

@@ -27,12 +27,10 @@ class TCaptureControl : public QObject {
   bool Failed() const { return failed_; }
   const TCapture& Capture() const { return capture_; }
 
-  // shown: the block's line as the area shows it (hex or not), reused when the capture's form is the same;
-  // empty when the display is paused.
-  void Received(const QByteArray& block, const QString& mark, const QString& shown, bool shownHex);
-  // Stamps by line: the lines the block finished, as the area shows them (their text as received). Text
-  // capture writes those; raw and hex capture write the block as always.
-  void ReceivedLines(const QByteArray& block, const QString& mark, const QStringList& lines);
+  // A received block, whatever the area does with it (paused, hex, text).
+  void Received(const QByteArray& block, const QString& mark);
+  // Text capture by line (stamps by line): one stamped line a received line, however many blocks bring it.
+  void SetByLine(bool byLine) { capture_.SetByLine(byLine); }
   void Sent(const QString& echoLine);
   void SetEncoding(TEncoding encoding) { capture_.SetEncoding(encoding); }
 

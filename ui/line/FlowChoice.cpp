@@ -32,7 +32,7 @@ QString FlowKey(TFlowChoice choice) {
 
 TFlowChoice FlowFromKey(const QString& key) {
   const std::optional<TFlowChoice> choice = ChoiceNamed(kFlowChoices, FlowKey, key);
-  return choice && FlowAvailable(*choice) ? *choice : TFlowChoice::XonXoff;
+  return choice && FlowAvailable(*choice) ? *choice : TFlowChoice::None;
 }
 
 bool FlowAvailable(TFlowChoice choice) {

@@ -23,7 +23,7 @@ TFlowText FlowText(TFlowChoice choice);
 
 // "无", "XON/XOFF", "RTS/CTS", "DSR/DTR".
 QString FlowName(TFlowChoice choice);
-// The word kept in the settings file, and back; an unknown word gives XON/XOFF, the component's default.
+// The word kept in the settings file, and back; an unknown word gives 无, the first run's choice.
 QString FlowKey(TFlowChoice choice);
 TFlowChoice FlowFromKey(const QString& key);
 // Whether this system's serial driver can do it (Linux has no DSR/DTR handshake).

@@ -55,13 +55,15 @@ TFlowControl::TFlowControl(QMenu& settings, QStatusBar& bar, QObject* parent) : 
   Item->SetChoices(Menu);
   bar.addWidget(Item);
 
-  choice_ = FlowFromKey(Remembered(kFlowKey, FlowKey(TFlowChoice::XonXoff)));
+  // A first run has none: XON/XOFF would swallow every 0x11 and 0x13 of the binary protocols this
+  // program is mostly used with.
+  choice_ = FlowFromKey(Remembered(kFlowKey, FlowKey(TFlowChoice::None)));
   Show();
 }
 
 void TFlowControl::Choose(TFlowChoice choice) {
   if (!FlowAvailable(choice)) {
-    choice = TFlowChoice::XonXoff;
+    choice = TFlowChoice::None;
   }
   const bool changed = choice != choice_;
   choice_ = choice;

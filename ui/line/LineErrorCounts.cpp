@@ -1,24 +1,42 @@
 #include "LineErrorCounts.h"
 
+#include <algorithm>
+
 #include "CommCodes.h"
 
-void TLineErrorCounts::Add(std::uint32_t errors) {
-  Parity += (errors & CeRxParity) ? 1 : 0;
-  Framing += (errors & CeFrame) ? 1 : 0;
-  Overrun += (errors & CeOverrun) ? 1 : 0;
-  BufferOverrun += (errors & CeRxOver) ? 1 : 0;
-  Break += (errors & CeBreak) ? 1 : 0;
+namespace {
+
+std::int64_t Count(std::uint32_t errors, std::uint32_t bit, bool counted, std::uint32_t count) {
+  const std::int64_t named = (errors & bit) ? 1 : 0;
+  return counted ? std::max<std::int64_t>(count, named) : named;
+}
+
+}  // namespace
+
+void TLineErrorCounts::Add(std::uint32_t errors, const TLineErrorTally& tally) {
+  const bool counted = tally.Counted;
+  Parity += Count(errors, CeRxParity, counted, tally.Parity);
+  Framing += Count(errors, CeFrame, counted, tally.Frame);
+  Overrun += Count(errors, CeOverrun, counted, tally.Overrun);
+  BufferOverrun += Count(errors, CeRxOver, counted, tally.BufferOverrun);
+  Break += Count(errors, CeBreak, counted, tally.Break);
 }
 
 QString LineErrorsText(const TLineErrorCounts& counts) {
   return QStringLiteral("线路错误: %1").arg(counts.Total());
 }
 
-QString LineErrorsToolTip(const TLineErrorCounts& counts) {
-  return QStringLiteral("校验错误: %1\n帧错误: %2\n硬件溢出: %3\n缓冲区溢出: %4\n中断 (Break): %5\n单击清零")
+QString LineErrorsToolTip(const TLineErrorCounts& counts, bool counted) {
+  const QString note =
+      counted
+          ? QString()
+          : QStringLiteral("\n此串口的驱动只报告出现了哪类错误，不报告次数：每次报告每类计 1，实际可能更多");
+  return QStringLiteral(
+             "校验错误: %1\n帧错误: %2\n硬件溢出: %3\n缓冲区溢出: %4\n中断 (Break): %5%6\n单击清零")
       .arg(counts.Parity)
       .arg(counts.Framing)
       .arg(counts.Overrun)
       .arg(counts.BufferOverrun)
-      .arg(counts.Break);
+      .arg(counts.Break)
+      .arg(note);
 }

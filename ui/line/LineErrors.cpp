@@ -24,8 +24,9 @@ TLineErrors::TLineErrors(QMenu& tools, QStatusBar& bar, QObject* parent) : QObje
   Show();
 }
 
-void TLineErrors::Add(std::uint32_t errors) {
-  counts_.Add(errors);
+void TLineErrors::Add(std::uint32_t errors, const TLineErrorTally& tally) {
+  counts_.Add(errors, tally);
+  counted_ = tally.Counted;
   Show();
 }
 
@@ -37,7 +38,7 @@ void TLineErrors::Reset() {
 void TLineErrors::Show() {
   const bool any = counts_.Total() > 0;
   Item->setText(LineErrorsText(counts_));
-  Item->setToolTip(LineErrorsToolTip(counts_));
+  Item->setToolTip(LineErrorsToolTip(counts_, counted_));
   Item->SetDot(any ? kErrorRed : QColor());
   QPalette palette = Item->palette();
   palette.setColor(QPalette::ButtonText,

@@ -19,7 +19,7 @@ class TLineErrors : public QObject {
  public:
   TLineErrors(QMenu& tools, QStatusBar& bar, QObject* parent);
 
-  void Add(std::uint32_t errors);
+  void Add(std::uint32_t errors, const TLineErrorTally& tally = {});
   void Reset();
   const TLineErrorCounts& Counts() const { return counts_; }
 
@@ -30,4 +30,5 @@ class TLineErrors : public QObject {
   void Show();
 
   TLineErrorCounts counts_;
+  bool counted_ = true;  // the last report came with the driver's counts (or none came yet)
 };

@@ -5,10 +5,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 
 #include "Application.h"
 #include "CaptureControl.h"
+#include "ChoiceMenu.h"
 #include "FrameGapMenu.h"
 #include "ReceiveMemo.h"
 #include "SendForm.h"
@@ -30,6 +32,15 @@ void TFrmMain::BindBenchTools() {
           }));
   MenuSend->addSeparator();
   SendMenus = new TSendMenus(MenuSend);
+  // The send box's tip shows what a send puts on the line, in order.
+  const auto showOrder = [this] {
+    Memo2->setToolTip(SendOrderText(SendMenus->Options(), cbsendHex->isChecked()));
+  };
+  showOrder();
+  connect(SendMenus->Ending, &TChoiceMenu::Changed, this, showOrder);
+  connect(SendMenus->Checksum, &TChoiceMenu::Changed, this, showOrder);
+  connect(SendMenus->EndingAtEnd, &QAction::toggled, this, showOrder);
+  connect(cbsendHex, &QCheckBox::toggled, this, showOrder);
 
   FrameGap = new TFrameGapMenu(MenuSettings);
   Comm1->SetReadIntervalTimeout(static_cast<std::uint32_t>(FrameGap->Milliseconds()));
@@ -46,11 +57,11 @@ void TFrmMain::BindBenchTools() {
 
 TFrmQuickSend* TFrmMain::QuickSend() {
   if (quickSend_ == nullptr) {
-    // Every entry goes the way btnSend's text does, and only while the port is open, as the timer's; a
-    // refused one stops a run of them.
+    // Every entry goes the way btnSend's text does (in the chosen encoding), and only while the port is
+    // open, as the timer's; a refused one stops a run of them.
     quickSend_ = new TFrmQuickSend(
         [this](const TQuickEntry& entry) {
-          return PortOpen && SendFormed(FormSend(entry.text, entry.hex, EntryOptions(entry)));
+          return PortOpen && SendFormed(FormSend(entry.text, entry.hex, EntryOptions(entry), *Codec));
         },
         this);
   }
@@ -61,7 +72,7 @@ QString TFrmMain::ReceiveMark(const QByteArray& block) const {
   return ChecksumMark(SendMenus->ReceiveCheck(), block);
 }
 
-void TFrmMain::CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown) {
+void TFrmMain::CaptureReceived(const QByteArray& block, const QString& mark) {
   Capture->SetEncoding(Codec->Encoding());
-  Capture->Received(block, mark, shown, cbRecHex->isChecked());
+  Capture->Received(block, mark);
 }

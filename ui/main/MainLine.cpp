@@ -18,16 +18,15 @@ void TFrmMain::BindLine() {
   LineErrors = new TLineErrors(*MenuTools, *StatusBar, this);
   LineBreak = new TLineBreak(*Comm1, *MenuSend, this);
   SendHold = new TSendHold(*StatusBar, this);
+  SendHold->Watch(
+      [this] { return Comm1->OutputWait(); },
+      [this] { return HoldReason(FlowControl->Choice(), ModemLines->HasLines(), ModemLines->Lines()); });
 
   Comm1->OnModemStateChange =
       Guarded([this](QObject* sender, std::uint32_t event) { Comm1ModemStateChange(sender, event); });
-  // Added to what the receive display binds.
-  auto receiveError = std::move(Comm1->OnReceiveError);
-  Comm1->OnReceiveError = [this, receiveError](QObject* sender, std::uint32_t mask) {
-    if (receiveError) {
-      receiveError(sender, mask);
-    }
-    Guarded([this, mask] { LineErrors->Add(mask); })();
+  // Beside what the receive display binds: the report with the driver's counts.
+  Comm1->OnReceiveErrorCounts = [this](QObject*, std::uint32_t mask, const TLineErrorTally& tally) {
+    Guarded([this, mask, &tally] { LineErrors->Add(mask, tally); })();
   };
   auto sendDataEmpty = std::move(Comm1->OnSendDataEmpty);
   Comm1->OnSendDataEmpty = [this, sendDataEmpty](QObject* sender) {
@@ -44,7 +43,7 @@ void TFrmMain::BindLine() {
   connect(this, &TFrmMain::PortSwitched, this, [this](bool open) {
     ModemLines->PortSwitched(open);
     LineBreak->PortSwitched(open, ModemLines->HasLines());
-    SendHold->Release();
+    SendHold->PortSwitched(open);
   });
   auto showHandshake = [this](TFlowChoice choice) {
     ModemLines->SetHandshake(choice == TFlowChoice::DsrDtr, choice == TFlowChoice::RtsCts);
@@ -76,6 +75,11 @@ void TFrmMain::SendQueueRanDry() {
 }
 
 void TFrmMain::OutputRefused(QByteArray rest) {
+  // A writer that stopped after a failure refuses everything: the port is gone, not held.
+  if (Comm1->OutputWait().WriterEnded) {
+    SendHold->Gone();
+    return;
+  }
   SendHold->Hold(HoldReason(FlowControl->Choice(), ModemLines->HasLines(), ModemLines->Lines()),
                  std::move(rest));
 }

@@ -79,6 +79,13 @@ void TFrmMain::btnSwitchClick() {
       ComboBox2->setFocus();
       return;
     }
+    // Speed 0 means "hang up" to a serial driver: the port would seem open with a dead line.
+    if (baudRate == 0) {
+      Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("警告"),
+                           QStringLiteral("波特率不能为 0\r 请选择或输入设备所用的波特率，如 115200"));
+      ComboBox2->setFocus();
+      return;
+    }
     Comm1->SetBaudRate(baudRate);
     // The port and line the window shows are the ones opened, whatever was chosen since start-up.
     Comm1->SetCommName(ChosenPort(ComboBox1));
@@ -88,7 +95,7 @@ void TFrmMain::btnSwitchClick() {
     emit PortOpening();
     OpenComm1();
     PortOpen = true;
-    Codec->Reset();  // no half character carries over from an earlier opening
+    Codec->Reset();    // no half character carries over from an earlier opening
     Escapes->Reset();  // nor half a sequence, nor a colour
     Lines->Reset();    // nor an unfinished line
     btnSwitch->setText(kCloseCaption);

@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 
 #include "Application.h"
 #include "LogStamp.h"
@@ -22,6 +25,7 @@
 #include "ReceiveMemo.h"
 #include "Reconnect.h"
 #include "RuntimeFolder.h"
+#include "StatusItem.h"
 #include "TComm.h"
 #include "TFrmMain.h"
 
@@ -31,6 +35,12 @@ const QString kReconnectKey = QStringLiteral("ports/reconnect");
 // Besides the list's changes, how often a waiting reconnect looks again: a device node can appear before
 // its permissions are set, and the change that sets them is not always seen.
 constexpr int kRetryMs = 1000;
+
+qint64 SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 QStringList ListedPorts(const QComboBox* box) {
   QStringList paths;
@@ -70,10 +80,17 @@ void TFrmMain::BindPorts() {
             Remember(kReconnectKey, on);
             if (!on) {
               Reconnect->GiveUp();
+              ShowReconnectWait();
             }
           }));
   ReconnectTimer = new QTimer(this);
   ReconnectTimer->setInterval(kRetryMs);
+  ReconnectWaiting = new TStatusItem("StatusReconnect", QStringLiteral("等待重连"),
+                                     QStringLiteral("串口已断开，等待同一设备回来后自动重新打开；"
+                                                    "单击打开串口或取消 设置 → 自动重连 即停止等待"),
+                                     StatusBar);
+  StatusBar->addWidget(ReconnectWaiting);
+  ReconnectWaiting->hide();
   connect(ReconnectTimer, &QTimer::timeout, this, Guarded([this] {
             RefreshPortList();
             TryReconnect();
@@ -82,15 +99,20 @@ void TFrmMain::BindPorts() {
   // The user's own choices end a wait: the switch, or another port picked or typed.
   connect(btnSwitch, &QPushButton::clicked, this, Guarded([this] {
             Reconnect->GiveUp();
+            ShowReconnectWait();
             // A port kept in the list while it was open leaves it once closed, if it is gone.
             if (!PortOpen) {
               RefreshPortList();
             }
           }));
-  connect(ComboBox1, &QComboBox::activated, this,
-          Guarded([this](int) { Reconnect->Chose(ChosenPort(ComboBox1)); }));
-  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
-          Guarded([this](const QString&) { Reconnect->Chose(ChosenPort(ComboBox1)); }));
+  connect(ComboBox1, &QComboBox::activated, this, Guarded([this](int) {
+            Reconnect->Chose(ChosenPort(ComboBox1));
+            ShowReconnectWait();
+          }));
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, Guarded([this](const QString&) {
+            Reconnect->Chose(ChosenPort(ComboBox1));
+            ShowReconnectWait();
+          }));
   connect(ComboBox1, &QComboBox::currentTextChanged, this,
           Guarded([this](const QString&) { ComboBox1->setToolTip(ChosenPort(ComboBox1)); }));
 }
@@ -114,7 +136,14 @@ void TFrmMain::OpenComm1() {
     }
     throw ECommsError(std::string(error.what()) + '\n' + reason.toStdString(), error.SystemError());
   }
-  Reconnect->Opened(Comm1->CommName(), PathFromNative(PortSources().byId), ListedPorts(ComboBox1));
+  if (!Comm1->LineSettingsTaken()) {
+    // The line would run at a speed other than the one shown: nothing read or sent would make sense.
+    const std::uint32_t rate = Comm1->BaudRate();
+    Comm1->ClosePort();
+    throw ECommsError("Error opening serial port\n" + BaudRefusedReason(rate).toStdString());
+  }
+  Reconnect->Opened(Comm1->CommName(), PathFromNative(PortSources().byId), ListedPorts(ComboBox1),
+                    SteadyMs());
 }
 
 void TFrmMain::PortLost() {
@@ -127,18 +156,25 @@ void TFrmMain::PortLost() {
   // Timed sending rests until the port is back; its tick box keeps the user's choice.
   Timer1->stop();
   Memo1->AppendLine(PortLostLine(LogStamp(), port, error));
-  Reconnect->Lost(ActionReconnect->isChecked());
+  Reconnect->Lost(ActionReconnect->isChecked(), SteadyMs());
   RefreshPortList();
   TryReconnect();
 }
 
+void TFrmMain::ShowReconnectWait() {
+  ReconnectWaiting->setVisible(!PortOpen && Reconnect->Waiting());
+}
+
 void TFrmMain::TryReconnect() {
+  ShowReconnectWait();
   if (PortOpen || !Reconnect->Waiting()) {
     ReconnectTimer->stop();
     return;
   }
   const QString path = Reconnect->Candidate(ListedPorts(ComboBox1));
-  if (!path.isEmpty()) {
+  if (path.isEmpty()) {
+    Reconnect->Absent();
+  } else if (Reconnect->WaitLeft(SteadyMs()) == 0) {
     const QString chosen = ChosenPort(ComboBox1);
     ChoosePort(ComboBox1, path);
     try {
@@ -146,14 +182,16 @@ void TFrmMain::TryReconnect() {
     } catch (const std::exception&) {
       // Not ready yet (its permissions may still be being set): a later change or tick tries again.
       ChoosePort(ComboBox1, chosen);
+      Reconnect->Failed(SteadyMs());
     }
     if (PortOpen) {
       Memo1->AppendLine(PortBackLine(LogStamp(), path));
       ReconnectTimer->stop();
+      ShowReconnectWait();
       return;
     }
   }
-  if (!ReconnectTimer->isActive()) {
-    ReconnectTimer->start();
-  }
+  // The next look: at the end of the back-off, and at least once a second meanwhile.
+  const qint64 left = Reconnect->WaitLeft(SteadyMs());
+  ReconnectTimer->start(static_cast<int>(left > 0 ? std::min<qint64>(left, kRetryMs) : kRetryMs));
 }

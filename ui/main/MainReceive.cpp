@@ -48,36 +48,31 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   }
   const QByteArray block(Buffer, BufferLength);
   const QString mark = ReceiveMark(block);
-  QString line;
   if (DisplayOn && !cbRecHex->isChecked() && StampChoice->ByLine()) {
     ShowReceivedLines(block, mark);
-    ForwardToPlot(QByteArrayView(Buffer, BufferLength));
-    RxCount += BufferLength;
-    ShowRxCount();
-    return;
-  }
-  Lines->Reset();
-  if (DisplayOn && !cbRecHex->isChecked() && !ViewMenu->ShowEscapes()) {
+  } else if (DisplayOn && !cbRecHex->isChecked() && !ViewMenu->ShowEscapes()) {
+    Lines->Reset();
     // Colours drawn, other sequences hidden, backspaces applied; the log and capture keep what arrived.
     TReceivedLine read = ReadReceiveLine(LogStamp(), block, *Codec, *Escapes);
     AppendPlain(read, mark);
     Memo1->AppendLine(read.shown, read.runs, read.received);
-    line = read.received.isNull() ? read.shown : read.received;
   } else if (DisplayOn) {
+    Lines->Reset();
     if (cbRecHex->isChecked()) {
       Codec->Reset();  // the text that follows hex starts afresh
     }
     Escapes->Reset();
-    line = ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec) + mark;
-    Memo1->AppendLine(line);
+    Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec) + mark);
   } else {
     Codec->Reset();  // what was not shown is not kept, nor half a character of it
     Escapes->Reset();
+    Lines->Reset();
   }
-  CaptureReceived(block, mark, line);
+  CaptureReceived(block, mark);
   ForwardToPlot(QByteArrayView(Buffer, BufferLength));
   RxCount += BufferLength;
   ShowRxCount();
+  emit BlockReceived(block);
 }
 
 // Line errors and modem changes are not shown.

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "AutoCleanMenu.h"
+#include "CaptureControl.h"
 #include "EscapeReader.h"
 #include "LineSplitter.h"
 #include "LogStamp.h"
@@ -36,9 +37,11 @@ void TFrmMain::BindReceiveTools() {
   StampChoice = new TStampMenu(MenuSettings);
   Lines = std::make_unique<TLineSplitter>();
   LogStampMillis() = StampChoice->Millis();
+  Capture->SetByLine(StampChoice->ByLine());
   connect(StampChoice, &TStampMenu::Changed, this, [this] {
     LogStampMillis() = StampChoice->Millis();
     Lines->Reset();
+    Capture->SetByLine(StampChoice->ByLine());
   });
   ReceiveCap = new TReceiveCap(Memo1, [] { return LogStamp(); });
 

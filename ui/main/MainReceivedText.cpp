@@ -1,6 +1,5 @@
 // Received bytes as text: the one place that decodes them for readers beside the receive area (the plot),
 // in the encoding chosen for received data. Their callers hand over whole lines, so nothing is held back.
-#include "CaptureControl.h"
 #include "EscapeReader.h"
 #include "LineSplitter.h"
 #include "LogStamp.h"
@@ -15,23 +14,13 @@ QString TFrmMain::ReceivedText(QByteArrayView bytes) const {
 
 void TFrmMain::ShowReceivedLines(const QByteArray& block, const QString& mark) {
   static const QString kTag = QStringLiteral(" 收到】 ");
-  // As in a row a block: the text up to a zero byte is shown, and the rest still read.
-  const qsizetype zero = block.indexOf('\0');
-  const QByteArrayView bytes(block);
-  const QString payload = Codec->Decode(zero < 0 ? bytes : bytes.first(zero));
-  const bool raw = ViewMenu->ShowEscapes();
+  const QString payload = Codec->Decode(block);
   TShownText read;
-  if (raw) {
+  if (ViewMenu->ShowEscapes()) {
     read.text = payload;
     Escapes->Reset();
   } else {
     read = Escapes->Read(payload);
-  }
-  if (zero >= 0) {
-    const QString rest = Codec->Decode(bytes.sliced(zero));
-    if (!raw) {
-      Escapes->Read(rest);
-    }
   }
   std::vector<TLinePiece> pieces = Lines->Split(read, payload);
   if (!mark.isEmpty()) {
@@ -46,12 +35,10 @@ void TFrmMain::ShowReceivedLines(const QByteArray& block, const QString& mark) {
     last.received += mark;
   }
   const QString prefix = LogStamp() + kTag;
-  QStringList ended;
   for (TLinePiece& piece : pieces) {
     const QString received = piece.received == piece.shown ? QString() : piece.received;
     if (piece.continues && Memo1->LastLineOpen()) {
       Memo1->ExtendOpenLine(piece.shown, piece.runs, received, piece.erase, prefix.size(), piece.ends);
-      openLine_ += piece.received;
     } else {
       for (TStyleRun& run : piece.runs) {
         run.from += static_cast<std::uint32_t>(prefix.size());
@@ -62,13 +49,6 @@ void TFrmMain::ShowReceivedLines(const QByteArray& block, const QString& mark) {
       } else {
         Memo1->AppendOpenLine(prefix + piece.shown, piece.runs, receivedLine);
       }
-      openLine_ = prefix + piece.received;
-    }
-    if (piece.ends) {
-      ended.append(openLine_);
-      openLine_.clear();
     }
   }
-  Capture->SetEncoding(Codec->Encoding());
-  Capture->ReceivedLines(block, mark, ended);
 }

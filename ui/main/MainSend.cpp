@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "CaptureControl.h"
 #include "LogStamp.h"
 #include "ReceiveMemo.h"
+#include "SendBoxKeys.h"
 #include "SendForm.h"
 #include "SendHold.h"
 #include "SendMenus.h"
@@ -32,10 +34,19 @@ void TFrmMain::BindSend() {
   connect(cbAutoSend, &QCheckBox::toggled, this, Guarded([this] { cbAutoSendClick(); }));
   connect(SpinEdit1, &QSpinBox::valueChanged, this, Guarded([this] { SpinEdit1Change(); }));
   connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(); }));
+  SendBoxKeys = new TSendBoxKeys(*Memo2, this);
+  connect(SendBoxKeys, &TSendBoxKeys::SendRequested, this, Guarded([this] {
+            if (btnSend->isEnabled()) {
+              btnSend->click();
+            }
+          }));
 }
 
 void TFrmMain::btnSendClick() {
-  SendFormed(FormSend(Memo2->toPlainText(), cbsendHex->isChecked(), SendMenus->Options(), *Codec));
+  const QString text = Memo2->toPlainText();
+  if (SendFormed(FormSend(text, cbsendHex->isChecked(), SendMenus->Options(), *Codec)) && !SendByTimer) {
+    SendBoxKeys->Sent(text);
+  }
 }
 
 bool TFrmMain::SendFormed(const TSendForm& form) {
@@ -46,7 +57,7 @@ bool TFrmMain::SendFormed(const TSendForm& form) {
   // as the encoding carries it (a character it cannot hold shows as the "?" that went out).
   if (!CheckBox1->isChecked()) {
     const QString line = EchoLine(LogStamp(), form.echo);
-    Memo1->AppendLine(line);
+    Memo1->AppendLine(line, true);
     Capture->SetEncoding(Codec->Encoding());
     Capture->Sent(line);
   }
@@ -97,6 +108,7 @@ void TFrmMain::SpinEdit1Change() {
 void TFrmMain::Timer1Timer() {
   // While output is held, ticks are skipped rather than refused one by one.
   if (PortOpen && !SendHold->Held()) {
+    const QScopedValueRollback<bool> byTimer(SendByTimer, true);
     btnSend->click();
   }
 }

@@ -138,6 +138,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindPorts();
   BindBenchTools();
   BindReceiveTools();
+  BindSession();
+  BindAutomation();
   FormCreate();
 }
 
@@ -182,6 +184,13 @@ void TFrmMain::CreateControls() {
                        QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
                        QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("43000"),
                        QStringLiteral("56000"), QStringLiteral("57600"), QStringLiteral("115200")});
+  // Today's adapters go faster; any other rate may be typed.
+  ComboBox2->addItems({QStringLiteral("230400"), QStringLiteral("460800"), QStringLiteral("921600"),
+                       QStringLiteral("1000000"), QStringLiteral("1500000"), QStringLiteral("2000000"),
+                       QStringLiteral("3000000")});
+  ComboBox2->setEditable(true);
+  ComboBox2->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox2->lineEdit()->setMaxLength(10);
   ComboBox2->setMaxVisibleItems(13);
   ComboBox3 = Place<QComboBox>(GroupBox1, "ComboBox3", 53, 61, 79, 21);
   ComboBox3->addItems({QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"),

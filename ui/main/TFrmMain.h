@@ -24,6 +24,13 @@ class QSpinBox;
 class QStatusBar;
 class QTimer;
 class TAutoCleanMenu;
+class TAutoReplyEngine;
+class TFrmAutoReply;
+class TFrmLineSend;
+class TFrmScript;
+class TScriptRunner;
+class TLineSendRun;
+class TStatusItem;
 class TCaptureControl;
 class TComm;
 class TEncodingMenu;
@@ -40,7 +47,9 @@ class TReceiveCap;
 class TReceiveMemo;
 class TReconnect;
 class TSendHold;
+class TSendBoxKeys;
 class TSendMenus;
+class TStatusItem;
 class TTextCodec;
 class TEscapeReader;
 class TLineSplitter;
@@ -62,6 +71,10 @@ class TFrmMain : public QWidget {
 
   void ShowRxCount();
   void ShowTxCount();
+  // Gives the window what the last session left: the port and line last opened, the window's place and
+  // size, the auto-clean tick (MainSession.cpp). The program calls it after making the window; a window
+  // made without it starts as on a first run.
+  void RestoreLastSession();
 
   // Controls (owned by their Qt parents).
   QFrame* Panel1 = nullptr;
@@ -131,12 +144,15 @@ class TFrmMain : public QWidget {
   TPortWatch* PortWatch = nullptr;
   QAction* ActionReconnect = nullptr;
   QTimer* ReconnectTimer = nullptr;
+  TStatusItem* ReconnectWaiting = nullptr;
   // The plot window (工具 → 波形), made on first use.
   TPlotWindow* PlotWindow = nullptr;
   // Received bytes as text, in the encoding chosen for received data.
   QString ReceivedText(QByteArrayView bytes) const;
   // Tools for a day at the bench, in the menus and the status bar (MainBenchTools.cpp).
   TSendMenus* SendMenus = nullptr;
+  // Ctrl+Enter and the history of sends in the send box (MainSend.cpp).
+  TSendBoxKeys* SendBoxKeys = nullptr;
   TFrameGapMenu* FrameGap = nullptr;
   TCaptureControl* Capture = nullptr;
   QAction* ActionQuickSend = nullptr;
@@ -153,6 +169,21 @@ class TFrmMain : public QWidget {
   // 设置 → 时间戳, and received text cut into lines for stamps by line (MainReceivedText.cpp).
   TStampMenu* StampChoice = nullptr;
   std::unique_ptr<TLineSplitter> Lines;
+  // Automation (MainAutomation.cpp): auto-reply rules (工具 → 自动应答).
+  TAutoReplyEngine* AutoReply = nullptr;
+  TFrmAutoReply* AutoReplyWindow = nullptr;
+  QAction* ActionAutoReply = nullptr;
+  // 发送 → 逐行发送…: the run, its window (made when first asked for) and its progress in the status bar.
+  TLineSendRun* LineSend = nullptr;
+  QAction* ActionLineSend = nullptr;
+  TStatusItem* LineSendItem = nullptr;
+  TFrmLineSend* LineSendWindow();
+  // 工具 → 脚本: the runner (one script at a time, on a thread of its own) and its window.
+  TScriptRunner* Scripts = nullptr;
+  QAction* ActionScript = nullptr;
+  TFrmScript* ScriptWindow();
+  // A send made by a tool rather than typed: the send button's road, its echo led by [tag].
+  bool SendTagged(const QString& tag, TSendForm form);
 
   // The body's area between the bars; its controls are placed relative to its top-left corner.
   QRect ClientRect() const;
@@ -171,6 +202,8 @@ class TFrmMain : public QWidget {
   void PortOpening();
   // The port switch has opened or closed the port.
   void PortSwitched(bool open);
+  // Every received block, after the receive area has taken it.
+  void BlockReceived(const QByteArray& block);
 
  private:
   void CreateControls();
@@ -198,6 +231,7 @@ class TFrmMain : public QWidget {
   void cbAutoSendClick();
   void SpinEdit1Change();
   void Timer1Timer();
+  bool SendByTimer = false;  // the send under way is a tick of Timer1, not the user's
 
   // Each handler group connects its own controls.
   void BindPortSwitch();
@@ -222,8 +256,13 @@ class TFrmMain : public QWidget {
   void PortLost();
   void TryReconnect();
   std::unique_ptr<TReconnect> Reconnect;
+  // 等待重连 in the status bar while a lost port is waited for.
+  void ShowReconnectWait();
   void BindBenchTools();
   void BindReceiveTools();
+  void BindSession();
+  void closeEvent(QCloseEvent* event) override;
+  void BindAutomation();
 
   // The one road of every send, btnSend's and the tools': the bytes to SendText, then the echo; false when
   // the send was refused.
@@ -232,13 +271,13 @@ class TFrmMain : public QWidget {
   QString ReceiveMark(const QByteArray& block) const;
   // Every received block goes to the capture, whatever the display does; shown is its line in the area,
   // or empty when the display is paused.
-  void CaptureReceived(const QByteArray& block, const QString& mark, const QString& shown);
+  void CaptureReceived(const QByteArray& block, const QString& mark);
   TFrmQuickSend* quickSend_ = nullptr;
-  // Stamps by line: shows the block's text as the lines it finishes and goes on with, and hands the lines
-  // it finished to the capture.
+  // Stamps by line: shows the block's text as the lines it finishes and goes on with.
   void ShowReceivedLines(const QByteArray& block, const QString& mark);
-  // The line left open in the receive area, as received, for the capture once it ends.
-  QString openLine_;
+  TFrmLineSend* lineSendWindow_ = nullptr;
+  TFrmScript* scriptWindow_ = nullptr;
+  void BindScripts();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

@@ -135,3 +135,16 @@ QByteArray PlotCsv(const TPlotData& data) {
   }
   return csv;
 }
+
+std::vector<double> BlockLineTimes(std::optional<double> previous, double arrival, std::size_t lines) {
+  std::vector<double> times(lines, arrival);
+  if (!previous || lines == 0) {
+    return times;
+  }
+  const double from = std::max(*previous, arrival - kMaxLineSpread);
+  const double step = std::max(0.0, arrival - from) / static_cast<double>(lines);
+  for (std::size_t i = 0; i + 1 < lines; ++i) {
+    times[i] = from + step * static_cast<double>(i + 1);
+  }
+  return times;
+}

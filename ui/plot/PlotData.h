@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "PlotLine.h"
@@ -68,6 +69,14 @@ class TPlotData {
   std::vector<TPlotSeries> series_;
   std::int64_t samples_ = 0;
 };
+
+// The times of the lines one block completes. A block comes out of the line only after a quiet gap, so
+// all its lines arrive at once although the device sent them one after the other: they are spread evenly
+// over the time since the previous block arrived (at most kMaxLineSpread seconds of it, so that a burst
+// after a long silence is not stretched over the silence), the last one at this block's arrival. Without
+// a previous block they all take the arrival.
+inline constexpr double kMaxLineSpread = 1.0;
+std::vector<double> BlockLineTimes(std::optional<double> previous, double arrival, std::size_t lines);
 
 // The data as CSV (UTF-8 with a byte-order mark, so that spreadsheets read the names right): a header
 // "sample,time_s,<names>" and one row per sample; a series without a value in that sample leaves its cell

@@ -187,22 +187,33 @@ void TPlotWindow::Receive(QByteArrayView block) {
                                                               1e9 * kMaxLinesPerSecond);
   }
   refilled_.start();
-  lines_.Feed(block, [this](QByteArrayView line) {
+  std::vector<std::vector<TPlotValue>> samples;
+  lines_.Feed(block, [this, &samples](QByteArrayView line) {
     if (allowance_ < 1) {
       ++skipped_;
       return;
     }
     allowance_ -= 1;
-    const std::vector<TPlotValue> values = ParsePlotLine(decode_(line));
-    if (values.empty()) {
-      return;
+    std::vector<TPlotValue> values = ParsePlotLine(decode_(line));
+    if (!values.empty()) {
+      samples.push_back(std::move(values));
     }
-    if (!clock_.isValid()) {
-      clock_.start();
-    }
-    data_.AddLine(values, static_cast<double>(clock_.nsecsElapsed()) / 1e9);
-    Changed();
   });
+  if (!clock_.isValid()) {
+    clock_.start();
+  }
+  const double arrival = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+  const std::vector<double> times = BlockLineTimes(previous_, arrival, samples.size());
+  previous_ = arrival;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!origin_) {
+      origin_ = times[i];
+    }
+    data_.AddLine(samples[i], times[i] - *origin_);
+  }
+  if (!samples.empty()) {
+    Changed();
+  }
 }
 
 void TPlotWindow::Changed() {
@@ -398,7 +409,7 @@ void TPlotWindow::ClearClick() {
   data_.Clear();
   chart_->removeAllSeries();
   series_.clear();
-  clock_.invalidate();
+  origin_.reset();
   xMin_ = 0;
   xMax_ = 1;
   yMin_ = 0;

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "LineJoiner.h"
@@ -94,7 +95,9 @@ class TPlotWindow : public QMainWindow {
   std::function<QString(QByteArrayView)> decode_;
   TLineJoiner lines_;
   TPlotData data_;
-  QElapsedTimer clock_;  // since the first sample after clearing
+  QElapsedTimer clock_;             // arrivals of received blocks
+  std::optional<double> previous_;  // the last block's arrival on clock_
+  std::optional<double> origin_;    // the first sample's time since clearing: time 0 of the x axis
   QElapsedTimer refilled_;
   double allowance_ = kMaxLinesPerSecond;  // lines that may still be taken
   qint64 skipped_ = 0;

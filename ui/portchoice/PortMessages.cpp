@@ -1,12 +1,11 @@
 #include "PortMessages.h"
 
-#include <cerrno>
-#include <cstring>
+#include "SystemError.h"
 
 namespace {
 
 QString SystemText(int error) {
-  return QString::fromLocal8Bit(std::strerror(error));
+  return QString::fromStdString(SystemErrorText(error));
 }
 
 }  // namespace
@@ -20,36 +19,39 @@ QString PortBackLine(const QString& stamp, const QString& port) {
 }
 
 QString HangupReason(int error) {
-  switch (error) {
-    case 0:
-    case EIO:
-    case ENXIO:
-    case ENODEV:
-    case EPIPE:
+  switch (SystemErrorKind(error)) {
+    case TSystemErrorKind::None:
+    case TSystemErrorKind::NoDevice:
+    case TSystemErrorKind::Io:
       return QStringLiteral("设备已拔出或已关闭");
-    default:
-      return QStringLiteral("读写失败（%1）").arg(SystemText(error));
+    case TSystemErrorKind::NoAccess:
+    case TSystemErrorKind::Busy:
+    case TSystemErrorKind::Other:
+      break;
   }
+  return QStringLiteral("读写失败（%1）").arg(SystemText(error));
 }
 
 QString OpenFailureReason(int error, const QString& missingGroup) {
-  switch (error) {
-    case 0:
+  switch (SystemErrorKind(error)) {
+    case TSystemErrorKind::None:
       return {};
-    case EACCES:
-    case EPERM:
+    case TSystemErrorKind::NoAccess:
       if (!missingGroup.isEmpty()) {
         return QStringLiteral("权限不足：请把用户加入 %1 组，然后重新登录").arg(missingGroup);
       }
       return QStringLiteral("权限不足（%1）").arg(SystemText(error));
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
+    case TSystemErrorKind::NoDevice:
       return QStringLiteral("设备不存在（%1）").arg(SystemText(error));
-    case EBUSY:
-    case EWOULDBLOCK:
+    case TSystemErrorKind::Busy:
       return QStringLiteral("串口正被其他程序使用（%1）").arg(SystemText(error));
-    default:
-      return SystemText(error);
+    case TSystemErrorKind::Io:
+    case TSystemErrorKind::Other:
+      break;
   }
+  return SystemText(error);
+}
+
+QString BaudRefusedReason(std::uint32_t rate) {
+  return QStringLiteral("串口驱动不支持波特率 %1：请换一个它支持的波特率（如 115200）再打开").arg(rate);
 }

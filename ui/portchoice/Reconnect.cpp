@@ -1,19 +1,46 @@
 #include "Reconnect.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "PortIdentity.h"
 #include "PortList.h"
 
-void TReconnect::Opened(const QString& path, const QString& byIdFolder, const QStringList& listed) {
+void TReconnect::Opened(const QString& path, const QString& byIdFolder, const QStringList& listed,
+                        qint64 nowMs) {
   path_ = path;
   link_ = PathFromNative(ports::ByIdLink(NativePath(byIdFolder), NativePath(path)));
   wasListed_ = listed.contains(path);
   waiting_ = false;
+  openedAt_ = nowMs;
 }
 
-void TReconnect::Lost(bool enabled) {
+void TReconnect::Lost(bool enabled, qint64 nowMs) {
   waiting_ = enabled && !path_.isEmpty();
+  if (nowMs - openedAt_ >= kLongestDelayMs) {
+    delay_ = kFirstDelayMs;
+  }
+  Failed(nowMs);
+}
+
+void TReconnect::Failed(qint64 nowMs) {
+  readyAt_ = nowMs + delay_;
+  delay_ = std::min(delay_ * 2, kLongestDelayMs);
+}
+
+void TReconnect::Absent() {
+  delay_ = kFirstDelayMs;
+  readyAt_ = 0;
+}
+
+void TReconnect::GiveUp() {
+  waiting_ = false;
+  delay_ = kFirstDelayMs;
+  readyAt_ = 0;
+}
+
+qint64 TReconnect::WaitLeft(qint64 nowMs) const {
+  return std::max<qint64>(readyAt_ - nowMs, 0);
 }
 
 void TReconnect::Chose(const QString& path) {

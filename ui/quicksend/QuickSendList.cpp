@@ -84,3 +84,31 @@ std::optional<TQuickList> LoadQuickList(const QString& path, QString* error) {
   }
   return QuickListFromJson(file.readAll(), error);
 }
+
+std::optional<TQuickList> ImportQuickList(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    *error = file.errorString();
+    return std::nullopt;
+  }
+  if (file.size() > kMaxQuickListBytes) {
+    *error = QStringLiteral("文件大于 4 MB，不是快捷发送列表；请选择导出的列表文件");
+    return std::nullopt;
+  }
+  return QuickListFromJson(file.read(kMaxQuickListBytes + 1), error);
+}
+
+QString DamagedQuickListPath(const QString& path) {
+  return path + QStringLiteral(".bad");
+}
+
+bool KeepDamagedQuickList(const QString& path, QString* error) {
+  const QString bad = DamagedQuickListPath(path);
+  QFile::remove(bad);
+  QFile file(path);
+  if (!file.rename(bad)) {
+    *error = file.errorString();
+    return false;
+  }
+  return true;
+}

@@ -45,3 +45,14 @@ QString QuickListPath();
 bool SaveQuickList(const QString& path, const TQuickList& list, QString* error);
 // A missing file is an empty list.
 std::optional<TQuickList> LoadQuickList(const QString& path, QString* error);
+
+// The largest file taken as a list: far more than any list typed by hand, and a bound on what a wrong file
+// can cost.
+inline constexpr qint64 kMaxQuickListBytes = qint64{4} << 20;
+// The list a file holds, read only when it is no larger than kMaxQuickListBytes.
+std::optional<TQuickList> ImportQuickList(const QString& path, QString* error);
+// Where a list file that cannot be read is kept (path + ".bad"), so that saving a new list does not
+// destroy what may still be mended by hand.
+QString DamagedQuickListPath(const QString& path);
+// Moves a damaged list file aside, replacing an earlier one; false with the reason when it cannot.
+bool KeepDamagedQuickList(const QString& path, QString* error);

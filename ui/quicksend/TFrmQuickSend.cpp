@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
@@ -25,6 +26,9 @@
 namespace {
 
 enum TColumn { ColName, ColText, ColForm, ColEnding, ColChecksum, ColCount };
+
+// The pause in typing after which a change is saved.
+constexpr int kSavePauseMs = 500;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
   auto* button = new QPushButton(caption, parent);
@@ -46,13 +50,24 @@ TFrmQuickSend::TFrmQuickSend(std::function<bool(const TQuickEntry&)> send, QWidg
   sequence_ = new TQuickSendSequence([this](int i) { return SendEntry(i); },
                                      [this] { return static_cast<int>(list_.entries.size()); }, this);
   CreateControls();
+  // Typing changes the list at every key; the file is written once the typing pauses.
+  saveTimer_ = new QTimer(this);
+  saveTimer_->setSingleShot(true);
+  saveTimer_->setInterval(kSavePauseMs);
+  connect(saveTimer_, &QTimer::timeout, this, Guarded([this] { SaveNow(); }));
   QString error;
-  if (const auto loaded = LoadQuickList(QuickListPath(), &error)) {
+  const QString path = QuickListPath();
+  if (const auto loaded = LoadQuickList(path, &error)) {
     SetList(*loaded);
   } else {
-    // A damaged file is left as it is until the list is next changed; the user is told why it is empty.
+    // A damaged file is moved aside, so that the next save cannot destroy it, and the user is told once.
+    QString moved;
+    const QString kept =
+        KeepDamagedQuickList(path, &moved)
+            ? QStringLiteral("原文件已保留为 %1，可手工修复后导入。").arg(DamagedQuickListPath(path))
+            : QStringLiteral("原文件无法改名（%1），下次保存会覆盖它。").arg(moved);
     Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
-                         QStringLiteral("无法读取 %1：%2").arg(QuickListPath(), error));
+                         QStringLiteral("无法读取 %1：%2\n%3").arg(path, error, kept));
   }
 }
 
@@ -129,6 +144,9 @@ void TFrmQuickSend::CreateControls() {
   form->addWidget(cbChecksum);
   form->addStretch();
   editor->addRow(form);
+  lblOrder = new QLabel(this);
+  lblOrder->setObjectName(QStringLiteral("lblOrder"));
+  editor->addRow(lblOrder);
 
   auto* edit = new QHBoxLayout;
   for (QPushButton* b : {btnAdd, btnRemove, btnUp, btnDown}) {
@@ -244,13 +262,7 @@ bool TFrmQuickSend::SendingAll() const {
 
 bool TFrmQuickSend::Import(const QString& path) {
   QString error;
-  QFile file(path);
-  std::optional<TQuickList> list;
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
-  } else {
-    list = QuickListFromJson(file.readAll(), &error);
-  }
+  const std::optional<TQuickList> list = ImportQuickList(path, &error);
   if (!list) {
     Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
                          QStringLiteral("无法导入 %1：%2").arg(path, error));
@@ -276,9 +288,10 @@ void TFrmQuickSend::Fill() {
   Table->setRowCount(static_cast<int>(list_.entries.size()));
   for (int row = 0; row < list_.entries.size(); ++row) {
     const TQuickEntry& e = list_.entries[row];
-    const QString cells[ColCount] = {e.name, OneLine(e.text),
-                                     e.hex ? QStringLiteral("十六进制") : QStringLiteral("文本"),
-                                     LineEndingName(e.ending), ChecksumName(e.checksum)};
+    // A hex entry spells every byte it sends: it has no line ending.
+    const QString cells[ColCount] = {
+        e.name, OneLine(e.text), e.hex ? QStringLiteral("十六进制") : QStringLiteral("文本"),
+        e.hex ? QStringLiteral("—") : LineEndingName(e.ending), ChecksumName(e.checksum)};
     for (int column = 0; column < ColCount; ++column) {
       if (QTableWidgetItem* item = Table->item(row, column)) {
         item->setText(cells[column]);
@@ -311,6 +324,8 @@ void TFrmQuickSend::ShowEntry() {
                                                     btnUp, btnDown, btnSend}) {
     w->setEnabled(any);
   }
+  cbEnding->setEnabled(any && !entry.hex);
+  lblOrder->setText(any ? SendOrderText(EntryOptions(entry), entry.hex) : QString());
   showing_ = false;
 }
 
@@ -325,6 +340,8 @@ void TFrmQuickSend::EditEntry() {
   e.hex = cbHex->isChecked();
   e.ending = static_cast<TLineEnding>(cbEnding->currentData().toInt());
   e.checksum = static_cast<TChecksum>(cbChecksum->currentData().toInt());
+  cbEnding->setEnabled(!e.hex);
+  lblOrder->setText(SendOrderText(EntryOptions(e), e.hex));
   Changed();
   Fill();
 }
@@ -342,11 +359,43 @@ void TFrmQuickSend::Move(int by) {
 }
 
 void TFrmQuickSend::Changed() {
-  QString error;
-  if (!SaveQuickList(QuickListPath(), list_, &error)) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
-                         QStringLiteral("无法保存 %1：%2").arg(QuickListPath(), error));
+  saveTimer_->start();
+}
+
+TFrmQuickSend::~TFrmQuickSend() {
+  // Quitting with a change still waiting: saved quietly, there is no window left to tell.
+  if (SavePending()) {
+    QString error;
+    SaveQuickList(QuickListPath(), list_, &error);
   }
+}
+
+bool TFrmQuickSend::SavePending() const {
+  return saveTimer_->isActive();
+}
+
+void TFrmQuickSend::SaveNow() {
+  saveTimer_->stop();
+  QString error;
+  if (SaveQuickList(QuickListPath(), list_, &error)) {
+    saveFailed_ = false;
+    return;
+  }
+  if (!saveFailed_) {
+    saveFailed_ = true;
+    Dialogs().MessageBox(
+        this, QMessageBox::Warning, QStringLiteral("快捷发送"),
+        QStringLiteral("无法保存 %1：%2\n列表仍可使用；请用“导出”另存一份。").arg(QuickListPath(), error));
+  }
+}
+
+void TFrmQuickSend::closeEvent(QCloseEvent* event) {
+  // A run nobody sees any more does not go on; what was typed is on disk when the window goes.
+  StopAll();
+  if (SavePending()) {
+    SaveNow();
+  }
+  QWidget::closeEvent(event);
 }
 
 int TFrmQuickSend::Current() const {

@@ -10,10 +10,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QTableWidget;
 class TQuickSendSequence;
 
@@ -33,6 +35,11 @@ class TFrmQuickSend : public QWidget {
   // Replace the list with a file's, or write it to one; a failure is shown in a message box.
   bool Import(const QString& path);
   bool Export(const QString& path);
+  // True while a change waits for the pause in typing that saves it.
+  bool SavePending() const;
+  // Saves a waiting change now.
+  void SaveNow();
+  ~TFrmQuickSend() override;
 
   QTableWidget* Table = nullptr;
   QLineEdit* edName = nullptr;
@@ -40,6 +47,7 @@ class TFrmQuickSend : public QWidget {
   QCheckBox* cbHex = nullptr;
   QComboBox* cbEnding = nullptr;
   QComboBox* cbChecksum = nullptr;
+  QLabel* lblOrder = nullptr;  // what the selected entry puts on the line, in order
   QPushButton* btnAdd = nullptr;
   QPushButton* btnRemove = nullptr;
   QPushButton* btnUp = nullptr;
@@ -61,8 +69,14 @@ class TFrmQuickSend : public QWidget {
   void Changed();
   int Current() const;
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
   std::function<bool(const TQuickEntry&)> send_;
   TQuickList list_;
   TQuickSendSequence* sequence_ = nullptr;
   bool showing_ = false;
+  QTimer* saveTimer_ = nullptr;
+  bool saveFailed_ = false;  // said once, until a save works again
 };

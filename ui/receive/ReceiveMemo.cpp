@@ -22,6 +22,19 @@ constexpr int kMargin = 2;
 // Rows are repainted at most this often while lines pour in.
 constexpr int kRepaintMs = 15;
 const QColor kMarkColour(0xFF, 0xC1, 0x4D);
+// A text up to this many UTF-16 units is laid out at once after a change of width (a few milliseconds);
+// a larger one is estimated first and counted in idle time, this many units a slice.
+constexpr qint64 kExactUnits = qint64{1} << 20;
+constexpr qint64 kRefineUnits = qint64{2} << 20;
+// Paragraphs whose row starts are kept.
+constexpr std::size_t kCachedLayouts = 4;
+
+// Rows a paragraph of `units` takes, from its length alone: right for one-cell text without long words.
+qint64 EstimatedRows(qint64 units, int columns) {
+  return std::max<qint64>(1, (units + columns - 1) / columns);
+}
+// Muted enough to read on the area's light yellow without shouting over the received text.
+const QColor kSentColour(0x2E, 0x5C, 0x9E);
 
 bool IsPair(QStringView text, std::uint32_t i) {
   return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
@@ -40,12 +53,19 @@ TReceiveMemo::TReceiveMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     SyncScrollBar();
     viewport()->update();
   });
+  refine_.setSingleShot(true);
+  refine_.setInterval(0);
+  connect(&refine_, &QTimer::timeout, this, &TReceiveMemo::RefineSlice);
 }
 
 TReceiveMemo::~TReceiveMemo() = default;
 
-void TReceiveMemo::AppendLine(const QString& line) {
-  AppendLine(line, {}, QString());
+QColor TReceiveMemo::SentColour() {
+  return kSentColour;
+}
+
+void TReceiveMemo::AppendLine(const QString& line, bool sent) {
+  AppendLine(line, {}, QString(), sent);
 }
 
 void TReceiveMemo::AppendOpenLine(const QString& line, std::span<const TStyleRun> runs,
@@ -67,7 +87,7 @@ void TReceiveMemo::ExtendOpenLine(const QString& more, std::span<const TStyleRun
   const qint64 before = store_.ParagraphCount() - 1;
   const qint64 dropped = store_.ExtendLast(more, runs, received, erase, keep);
   rowEnds_.pop_back();
-  cachedParagraph_ = -1;
+  std::erase_if(layouts_, [&](const TLayoutCache& layout) { return layout.paragraph == before; });
   AddedRows(before, dropped);
   open_ = !ends;
   // Backspaces may have shortened the line under a selection or a mark.
@@ -86,11 +106,12 @@ void TReceiveMemo::ExtendOpenLine(const QString& more, std::span<const TStyleRun
   }
 }
 
-void TReceiveMemo::AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received) {
+void TReceiveMemo::AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received,
+                              bool sent) {
   EnsureLayout();
   open_ = false;
   const qint64 before = store_.ParagraphCount();
-  const qint64 dropped = store_.Append(line, runs, received);
+  const qint64 dropped = store_.Append(line, runs, received, sent);
   AddedRows(before, dropped);
 }
 
@@ -116,7 +137,19 @@ void TReceiveMemo::Forget(qint64 dropped) {
   const qint64 rows = rowEnds_[static_cast<std::size_t>(dropped - 1)] - rowBase_;
   rowBase_ = rowEnds_[static_cast<std::size_t>(dropped - 1)];
   rowEnds_.erase(rowEnds_.begin(), rowEnds_.begin() + dropped);
-  cachedParagraph_ = -1;
+  refineNext_ = std::max<qint64>(refineNext_ - dropped, 0);
+  estimateEnd_ = std::max<qint64>(estimateEnd_ - dropped, 0);
+  std::set<qint64> ahead;
+  for (const qint64 p : exactAhead_) {
+    if (p >= dropped) {
+      ahead.insert(ahead.end(), p - dropped);
+    }
+  }
+  exactAhead_.swap(ahead);
+  std::erase_if(layouts_, [&](const TLayoutCache& layout) { return layout.paragraph < dropped; });
+  for (TLayoutCache& layout : layouts_) {
+    layout.paragraph -= dropped;
+  }
   // What stays keeps its place on screen and in the selection.
   verticalScrollBar()->setValue(static_cast<int>(std::max<qint64>(verticalScrollBar()->value() - rows, 0)));
   for (TPos* pos : {&anchor_, &cursor_}) {
@@ -159,6 +192,7 @@ std::vector<TReceiveMemo::TMark> TReceiveMemo::MarksOf(qint64 paragraph) const {
 std::pair<qint64, qint64> TReceiveMemo::RowsInView() const {
   EnsureLayout();
   SyncScrollBar();
+  EnsureViewExact();
   const qint64 first = verticalScrollBar()->value();
   return {first, std::clamp<qint64>(DisplayedRows() - first, 0, VisibleRowCount())};
 }
@@ -191,7 +225,10 @@ void TReceiveMemo::Clear() {
   store_.Clear();
   rowEnds_.clear();
   rowBase_ = 0;
-  cachedParagraph_ = -1;
+  refineNext_ = estimateEnd_ = 0;
+  exactAhead_.clear();
+  layouts_.clear();
+  refine_.stop();
   marks_.clear();
   droppedSinceClear_ = 0;
   anchor_ = cursor_ = TPos{};
@@ -221,16 +258,29 @@ qint64 TReceiveMemo::RowsOf(qint64 paragraph) const {
   return rowEnds_[index] - (index == 0 ? rowBase_ : rowEnds_[index - 1]);
 }
 
+const std::vector<std::uint32_t>& TReceiveMemo::StartsOf(qint64 paragraph) const {
+  const auto cached = std::find_if(layouts_.begin(), layouts_.end(),
+                                   [&](const TLayoutCache& layout) { return layout.paragraph == paragraph; });
+  if (cached != layouts_.end()) {
+    if (cached != layouts_.begin()) {
+      std::iter_swap(cached, layouts_.begin());
+    }
+    return layouts_.front().starts;
+  }
+  layouts_.push_front({paragraph, RowStarts(store_.Paragraph(paragraph), columns_)});
+  if (layouts_.size() > kCachedLayouts) {
+    layouts_.pop_back();
+  }
+  return layouts_.front().starts;
+}
+
 std::pair<std::uint32_t, std::uint32_t> TReceiveMemo::RowSpan(qint64 paragraph, qint64 row) const {
   const QStringView text = store_.Paragraph(paragraph);
-  if (cachedParagraph_ != paragraph) {
-    cachedStarts_ = RowStarts(text, columns_);
-    cachedParagraph_ = paragraph;
-  }
-  const auto index = static_cast<std::size_t>(row);
-  const std::uint32_t start = cachedStarts_[index];
-  const auto end =
-      index + 1 < cachedStarts_.size() ? cachedStarts_[index + 1] : static_cast<std::uint32_t>(text.size());
+  const std::vector<std::uint32_t>& starts = StartsOf(paragraph);
+  // A row past an estimate's end is the paragraph's last.
+  const auto index = std::min(static_cast<std::size_t>(std::max<qint64>(row, 0)), starts.size() - 1);
+  const std::uint32_t start = starts[index];
+  const auto end = index + 1 < starts.size() ? starts[index + 1] : static_cast<std::uint32_t>(text.size());
   return {start, end};
 }
 
@@ -246,11 +296,130 @@ void TReceiveMemo::EnsureLayout() const {
     return;
   }
   columns_ = columns;
-  cachedParagraph_ = -1;
+  Relayout();
+}
+
+void TReceiveMemo::Relayout() const {
+  layouts_.clear();
+  exactAhead_.clear();
+  const qint64 count = store_.ParagraphCount();
+  const bool small = store_.Units() <= kExactUnits;
   qint64 rows = rowBase_;
-  for (qint64 i = 0; i < store_.ParagraphCount(); ++i) {
-    rows += RowCount(store_.Paragraph(i), columns_);
-    rowEnds_[static_cast<std::size_t>(i)] = rows;
+  if (small) {
+    for (qint64 i = 0; i < count; ++i) {
+      rows += RowCount(store_.Paragraph(i), columns_);
+      rowEnds_[static_cast<std::size_t>(i)] = rows;
+    }
+  } else {
+    // Millions of paragraphs: one pass over their lengths, no text read.
+    auto end = rowEnds_.begin();
+    store_.ForEachLength([&](qint64 units) {
+      rows += EstimatedRows(units, columns_);
+      *end++ = rows;
+    });
+  }
+  refineNext_ = small ? count : 0;
+  estimateEnd_ = count;
+  if (!small) {
+    refine_.start();
+  }
+}
+
+bool TReceiveMemo::LayoutSettled() const {
+  EnsureLayout();
+  return refineNext_ >= estimateEnd_;
+}
+
+bool TReceiveMemo::IsExact(qint64 paragraph) const {
+  return paragraph < refineNext_ || paragraph >= estimateEnd_ || exactAhead_.contains(paragraph);
+}
+
+void TReceiveMemo::EnsureViewExact() const {
+  // Following the end, the rows counted may bring other paragraphs into sight: a few passes settle it.
+  for (int pass = 0; pass < 4 && ViewMadeExact(); ++pass) {
+  }
+}
+
+bool TReceiveMemo::ViewMadeExact() const {
+  if (refineNext_ >= estimateEnd_ || store_.ParagraphCount() == 0) {
+    return false;
+  }
+  QScrollBar* bar = verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  const qint64 first = ParagraphAtRow(bar->value());
+  const qint64 offset = bar->value() - FirstRowOf(first);
+  bool changed = false;
+  qint64 needed = VisibleRowCount() + offset + 1;  // and the part of a row at the bottom
+  // The rows gained (or lost) so far move every later paragraph; they are added up, then applied in one
+  // pass over the rest.
+  qint64 shift = 0;
+  qint64 p = first;
+  for (; p < store_.ParagraphCount() && needed > 0; ++p) {
+    const auto index = static_cast<std::size_t>(p);
+    const qint64 before = index == 0 ? rowBase_ : rowEnds_[index - 1];
+    rowEnds_[index] += shift;
+    if (!IsExact(p)) {
+      const auto rows = static_cast<qint64>(StartsOf(p).size());
+      shift += rows - (rowEnds_[index] - before);
+      rowEnds_[index] = before + rows;
+      exactAhead_.insert(p);
+      changed = true;
+    }
+    needed -= rowEnds_[index] - before;
+  }
+  if (shift != 0) {
+    for (auto it = rowEnds_.begin() + p; it != rowEnds_.end(); ++it) {
+      *it += shift;
+    }
+  }
+  if (changed) {
+    // The same text stays at the top, or the end stays in sight.
+    auto* self = const_cast<TReceiveMemo*>(this);
+    self->UpdateScrollBar(atEnd);
+    if (!atEnd) {
+      bar->setValue(static_cast<int>(
+          std::min<qint64>(FirstRowOf(first) + std::min(offset, RowsOf(first) - 1), INT_MAX)));
+    }
+  }
+  return changed;
+}
+
+void TReceiveMemo::RefineSlice() {
+  if (refineNext_ >= estimateEnd_) {
+    return;
+  }
+  QScrollBar* bar = verticalScrollBar();
+  const bool atEnd = bar->value() == bar->maximum();
+  const qint64 first = ParagraphAtRow(bar->value());
+  const qint64 offset = bar->value() - FirstRowOf(first);
+  qint64 read = 0;
+  qint64 shift = 0;  // rows gained (or lost) so far by the paragraphs counted in this slice
+  for (; refineNext_ < estimateEnd_ && read < kRefineUnits; ++refineNext_) {
+    const auto index = static_cast<std::size_t>(refineNext_);
+    const qint64 before = index == 0 ? rowBase_ : rowEnds_[index - 1];
+    if (exactAhead_.erase(refineNext_) > 0) {
+      rowEnds_[index] += shift;
+      continue;
+    }
+    const QStringView text = store_.Paragraph(refineNext_);
+    read += text.size() + 1;
+    const qint64 rows = RowCount(text, columns_);
+    shift += rows - (rowEnds_[index] + shift - before);
+    rowEnds_[index] = before + rows;
+  }
+  if (shift != 0) {
+    for (auto it = rowEnds_.begin() + refineNext_; it != rowEnds_.end(); ++it) {
+      *it += shift;
+    }
+    UpdateScrollBar(atEnd);
+    if (!atEnd) {
+      bar->setValue(static_cast<int>(
+          std::min<qint64>(FirstRowOf(first) + std::min(offset, RowsOf(first) - 1), INT_MAX)));
+    }
+    viewport()->update();
+  }
+  if (refineNext_ < estimateEnd_) {
+    refine_.start();
   }
 }
 
@@ -407,6 +576,7 @@ QString TReceiveMemo::RowAsPainted(QStringView text, std::uint32_t start, std::u
 QStringList TReceiveMemo::VisibleRows() const {
   EnsureLayout();
   SyncScrollBar();
+  EnsureViewExact();
   QStringList rows;
   if (store_.ParagraphCount() == 0) {
     return rows;
@@ -429,6 +599,7 @@ QStringList TReceiveMemo::VisibleRows() const {
 void TReceiveMemo::paintEvent(QPaintEvent*) {
   EnsureLayout();
   SyncScrollBar();
+  EnsureViewExact();
   QPainter painter(viewport());
   if (store_.ParagraphCount() == 0) {
     return;
@@ -463,7 +634,7 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
       for (const TMark& mark : marks) {
         fill(mark.from, mark.to, kMarkColour, 0);
       }
-      painter.setPen(colours.color(QPalette::Text));
+      painter.setPen(store_.Sent(paragraph) ? kSentColour : colours.color(QPalette::Text));
       DrawStyledRow(painter, paragraph, start, end, edges, y);
       if (!hasSelection) {
         continue;
@@ -515,6 +686,7 @@ void TReceiveMemo::scrollContentsBy(int, int) {
 TReceiveMemo::TPos TReceiveMemo::PositionAt(QPoint point) const {
   EnsureLayout();
   SyncScrollBar();
+  EnsureViewExact();
   if (store_.ParagraphCount() == 0) {
     return {};
   }
@@ -619,11 +791,10 @@ void TReceiveMemo::Select(TTextPos from, TTextPos to) {
   cursor_ = {to.paragraph, to.unit};
   const auto [first, rows] = RowsInView();  // after any pending move to the end
   // The row that holds the start of the selection.
-  RowSpan(from.paragraph, 0);
+  const std::vector<std::uint32_t>& starts = StartsOf(from.paragraph);
   const auto start = static_cast<std::uint32_t>(from.unit);
-  const qint64 row =
-      FirstRowOf(from.paragraph) +
-      (std::upper_bound(cachedStarts_.begin(), cachedStarts_.end(), start) - cachedStarts_.begin()) - 1;
+  const qint64 row = FirstRowOf(from.paragraph) +
+                     (std::upper_bound(starts.begin(), starts.end(), start) - starts.begin()) - 1;
   if (row < first || row >= first + std::max<qint64>(rows, 1)) {
     // A third of the way down, with what came before it in sight.
     verticalScrollBar()->setValue(

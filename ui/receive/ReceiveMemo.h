@@ -6,11 +6,13 @@
 // cells (TCellGlyphs), so that a character the font lacks never moves the others.
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -27,11 +29,14 @@ class TReceiveMemo : public QAbstractScrollArea {
   ~TReceiveMemo() override;
 
   // Appends the line and a line break at the end of the text; the caret ends up after it, in view.
-  // CR LF, LF and a lone CR inside the line break it into rows of their own.
-  void AppendLine(const QString& line);
+  // CR LF, LF and a lone CR inside the line break it into rows of their own. A sent line (an echo) is
+  // drawn in SentColour, so that what went out stands apart from what arrived.
+  void AppendLine(const QString& line, bool sent = false);
+  static QColor SentColour();
   // A line with styles (drawn in their colours) and, when it shows other than what arrived, the line as
   // received, which Text() gives in its place.
-  void AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received);
+  void AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received,
+                  bool sent = false);
   // A line left open (stamps by line): later pieces of it go on with it while it is the last line.
   void AppendOpenLine(const QString& line, std::span<const TStyleRun> runs, const QString& received);
   // True while the last line is one left open and nothing came after it (and it is not too long to grow).
@@ -62,6 +67,9 @@ class TReceiveMemo : public QAbstractScrollArea {
   bool AtEnd() const;
   // Cells of one row at the current width.
   int Columns() const;
+  // False while rows of a large text laid out afresh (a new width or font) are still being counted in
+  // idle time; DisplayedRows is an estimate meanwhile, exact for the rows in sight.
+  bool LayoutSettled() const;
 
   // Stretches of text painted on a marked background (found text, say); from and to are UTF-16 units of
   // one paragraph (the text between line breaks, counted from the oldest kept).
@@ -125,6 +133,18 @@ class TReceiveMemo : public QAbstractScrollArea {
   int LineHeight() const;
   int VisibleRowCount() const;
   void EnsureLayout() const;
+  // After a change of width or font: every paragraph's rows counted at once for a small text; for a
+  // large one estimated from its length, then counted a slice at a time in idle time (RefineSlice), the
+  // paragraphs in sight first (EnsureViewExact).
+  void Relayout() const;
+  bool IsExact(qint64 paragraph) const;
+  void EnsureViewExact() const;
+  // One pass of it: true when it counted a paragraph.
+  bool ViewMadeExact() const;
+  void RefineSlice();
+  // The row starts of a paragraph at the current width, kept for the few paragraphs drawn last: a long
+  // paragraph in sight is laid out once, not at every paint.
+  const std::vector<std::uint32_t>& StartsOf(qint64 paragraph) const;
   void UpdateScrollBar(bool toEnd);
   // Brings the scroll bar to the last line if lines arrived since it was last set.
   void SyncScrollBar() const;
@@ -152,8 +172,17 @@ class TReceiveMemo : public QAbstractScrollArea {
   mutable int cellWidth_ = 1;
   mutable std::unique_ptr<TCellGlyphs> glyphs_;
   mutable bool followEnd_ = false;
-  mutable qint64 cachedParagraph_ = -1;
-  mutable std::vector<std::uint32_t> cachedStarts_;
+  // Paragraphs whose rows are counted: those before refineNext_, those from estimateEnd_ on (appended
+  // since the layout began), and those in exactAhead_ (counted out of turn, being in sight).
+  mutable qint64 refineNext_ = 0;
+  mutable qint64 estimateEnd_ = 0;
+  mutable std::set<qint64> exactAhead_;
+  mutable QTimer refine_;
+  struct TLayoutCache {
+    qint64 paragraph;
+    std::vector<std::uint32_t> starts;
+  };
+  mutable std::deque<TLayoutCache> layouts_;  // newest first
 
   std::vector<TMark> marks_;
   TTextFinder highlight_;

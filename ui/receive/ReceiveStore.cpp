@@ -12,11 +12,12 @@ constexpr std::size_t kChunkUnits = std::size_t{1} << 20;
 
 TReceiveStore::TReceiveStore(TLimit limit) : limit_(limit) {}
 
-qint64 TReceiveStore::Append(QStringView line) {
-  return Append(line, {}, QStringView());
+qint64 TReceiveStore::Append(QStringView line, bool sent) {
+  return Append(line, {}, QStringView(), sent);
 }
 
-qint64 TReceiveStore::Append(QStringView line, std::span<const TStyleRun> runs, QStringView received) {
+qint64 TReceiveStore::Append(QStringView line, std::span<const TStyleRun> runs, QStringView received,
+                             bool sent) {
   const std::uint64_t firstOfLine = firstParagraph_ + paragraphs_.size();
   std::size_t run = 0;  // the first run that starts after the paragraph's start
   const auto add = [&](qsizetype start, qsizetype end, TBreak kind) {
@@ -38,7 +39,7 @@ qint64 TReceiveStore::Append(QStringView line, std::span<const TStyleRun> runs, 
         styled_.push_back({firstParagraph_ + paragraphs_.size(), std::move(own)});
       }
     }
-    Add(line.sliced(start, end - start), kind);
+    Add(line.sliced(start, end - start), kind, sent);
   };
   const QChar* text = line.data();
   const qsizetype size = line.size();
@@ -122,11 +123,11 @@ qint64 TReceiveStore::ExtendLast(QStringView more, std::span<const TStyleRun> ru
   paragraphs_.pop_back();
   QString grown = before.first(kept);
   grown.append(more);
-  Add(grown, TBreak::EndOfLine);
+  Add(grown, TBreak::EndOfLine, last.sent);
   return DropOldest();
 }
 
-void TReceiveStore::Add(QStringView text, TBreak breakAfter) {
+void TReceiveStore::Add(QStringView text, TBreak breakAfter, bool sent) {
   const auto units = static_cast<std::size_t>(text.size());
   if (chunks_.empty() || chunks_.back().capacity - chunks_.back().used < units) {
     const std::size_t capacity = std::max(units, kChunkUnits);
@@ -135,7 +136,7 @@ void TReceiveStore::Add(QStringView text, TBreak breakAfter) {
   TChunk& chunk = chunks_.back();
   std::memcpy(chunk.data.get() + chunk.used, text.utf16(), units * sizeof(char16_t));
   paragraphs_.push_back({firstChunk_ + chunks_.size() - 1, static_cast<std::uint32_t>(chunk.used),
-                         static_cast<std::uint32_t>(units), breakAfter});
+                         static_cast<std::uint32_t>(units), breakAfter, sent});
   chunk.used += units;
   units_ += static_cast<qint64>(units);
 }

@@ -34,11 +34,12 @@ class TReceiveStore {
 
   // Splits the line at CR LF, LF and lone CR. Returns how many of the oldest paragraphs were dropped to
   // stay within the limit (their indices then move down by that much).
-  qint64 Append(QStringView line);
+  // A sent line (an echo) is marked as such in all its paragraphs.
+  qint64 Append(QStringView line, bool sent = false);
   // The same for a line with styles (runs over its units, as TEscapeReader gives them, none for plain
   // text) and, when the line shows other than what arrived (sequences hidden, backspaces applied), the line
   // as received: the text kept for saving.
-  qint64 Append(QStringView line, std::span<const TStyleRun> runs, QStringView received);
+  qint64 Append(QStringView line, std::span<const TStyleRun> runs, QStringView received, bool sent = false);
   // Goes on with the last paragraph (which must hold no break): first takes back up to erase characters
   // from its end, never from its first keep units, then adds more, its runs and, where it differs, the
   // piece as received. Returns how many of the oldest paragraphs were dropped.
@@ -48,10 +49,21 @@ class TReceiveStore {
   void SetLimit(TLimit limit) { limit_ = limit; }
 
   qint64 ParagraphCount() const { return static_cast<qint64>(paragraphs_.size()); }
+  // UTF-16 units of text kept.
+  qint64 Units() const { return units_; }
+  // Calls f(length) for every paragraph, oldest first: a walk over all of them without building views.
+  template <class F>
+  void ForEachLength(F f) const {
+    for (const TParagraph& p : paragraphs_) {
+      f(static_cast<qint64>(p.length));
+    }
+  }
   // The memory the limit's bytes count: text, paragraph records, styles and lines as received.
   qint64 Bytes() const { return units_ * 2 + ParagraphCount() * kParagraphBytes + extraBytes_; }
   QStringView Paragraph(qint64 index) const;
   TBreak BreakAfter(qint64 index) const { return paragraphs_[static_cast<std::size_t>(index)].breakAfter; }
+  // True for the paragraphs of a line appended as sent (an echo), drawn apart from what arrived.
+  bool Sent(qint64 index) const { return paragraphs_[static_cast<std::size_t>(index)].sent; }
   // Lines appended since the last clear.
   qint64 LineCount() const { return lineCount_; }
   // The styles of a paragraph, from its first unit; empty when it is plain.
@@ -66,6 +78,7 @@ class TReceiveStore {
     std::uint32_t offset;
     std::uint32_t length;
     TBreak breakAfter;
+    bool sent;
   };
   // A view keeps one row count (qint64) per paragraph beside this record.
   static_assert(sizeof(TParagraph) + sizeof(qint64) <= kParagraphBytes);
@@ -88,7 +101,7 @@ class TReceiveStore {
   };
   static constexpr qint64 kExtraBytes = 48;
 
-  void Add(QStringView text, TBreak breakAfter);
+  void Add(QStringView text, TBreak breakAfter, bool sent);
   qint64 DropOldest();
   const TChunk& ChunkOf(const TParagraph& p) const { return chunks_[p.chunk - firstChunk_]; }
 

@@ -1,17 +1,16 @@
 #include "RowLayout.h"
 
-#include <unicode/uchar.h>
-
 #include <QChar>
 #include <algorithm>
 #include <array>
 #include <memory>
 
+#include "CellWidth.h"
+
 namespace {
 
 int UnicodeCells(char32_t c) {
-  const auto width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
-  return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+  return IsWideCharacter(c) ? 2 : 1;
 }
 
 // Every character of the basic plane looked up once: rows are counted for every block received.

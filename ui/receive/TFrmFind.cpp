@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <utility>
 
 #include "Preferences.h"
 #include "ReceiveMemo.h"
@@ -74,6 +75,17 @@ TFrmFind::TFrmFind(TReceiveMemo* memo, QWidget* parent) : QWidget(parent, Qt::To
   count_.setSingleShot(true);
   count_.setInterval(kCountDelayMs);
   connect(&count_, &QTimer::timeout, this, &TFrmFind::Count);
+  slice_.setSingleShot(true);
+  slice_.setInterval(0);
+  connect(&slice_, &QTimer::timeout, this, &TFrmFind::Slice);
+  connect(memo_, &TReceiveMemo::OldestDropped, this, [this](qint64 paragraphs) {
+    if (search_) {
+      search_->Dropped(paragraphs);
+    }
+    if (counting_) {
+      counting_->Dropped();
+    }
+  });
 }
 
 void TFrmFind::Open() {
@@ -119,21 +131,61 @@ void TFrmFind::Find(bool forward) {
   } else {
     from = forward ? memo_->ViewStart() : memo_->ViewEnd();
   }
-  const std::optional<TTextMatch> match = forward ? ::FindNext(memo_->Store(), needle, from, Case())
-                                                  : ::FindPrevious(memo_->Store(), needle, from, Case());
-  if (!match) {
-    note_ = QStringLiteral("未找到“%1”").arg(needle);
+  // A new step replaces one under way; the first slice is read at once, so that a small text answers
+  // before the key is let go.
+  search_.emplace(needle, Case(), forward, from);
+  counting_.reset();
+  count_.stop();
+  Slice();
+}
+
+void TFrmFind::Slice() {
+  if (search_) {
+    if (search_->Continue(memo_->Store(), kSliceUnits) == TSliceSearch::TState::Searching) {
+      lbResult->setText(QStringLiteral("正在查找…"));
+      slice_.start();
+      return;
+    }
+    Found();
+    return;
+  }
+  if (counting_) {
+    if (!counting_->Continue(memo_->Store(), kSliceUnits)) {
+      slice_.start();
+      return;
+    }
+    const qint64 matches = counting_->Matches();
+    counting_.reset();
+    if (matches == 0) {
+      lbResult->setText(QStringLiteral("未找到“%1”").arg(edFind->text()));
+    } else {
+      lbResult->setText(QStringLiteral("共 %1 处").arg(matches) + note_);
+    }
+  }
+}
+
+void TFrmFind::Found() {
+  const TSliceSearch search = *std::exchange(search_, std::nullopt);
+  const bool forward = search.Forward();
+  if (search.State() != TSliceSearch::TState::Found) {
+    note_ = QStringLiteral("未找到“%1”").arg(edFind->text());
     lbResult->setText(note_);
     return;
   }
-  memo_->Select(match->at, {match->at.paragraph, match->at.unit + match->length});
-  note_ = !match->wrapped ? QString()
-          : forward       ? QStringLiteral("，已回到开头")
-                          : QStringLiteral("，已回到末尾");
+  const TTextMatch& match = search.Match();
+  memo_->Select(match.at, {match.at.paragraph, match.at.unit + match.length});
+  note_ = !match.wrapped ? QString()
+          : forward      ? QStringLiteral("，已回到开头")
+                         : QStringLiteral("，已回到末尾");
+  lbResult->clear();
   count_.start();
 }
 
 void TFrmFind::Changed() {
+  // A step or count for the old text is of no use any more.
+  search_.reset();
+  counting_.reset();
+  slice_.stop();
   memo_->SetHighlight(edFind->text(), Case());
   note_.clear();
   lbResult->clear();
@@ -148,12 +200,11 @@ void TFrmFind::Count() {
     lbResult->clear();
     return;
   }
-  const qint64 matches = CountMatches(memo_->Store(), needle, Case());
-  if (matches == 0) {
-    lbResult->setText(QStringLiteral("未找到“%1”").arg(needle));
-  } else {
-    lbResult->setText(QStringLiteral("共 %1 处").arg(matches) + note_);
+  if (search_) {
+    return;  // counted once the step has found its match
   }
+  counting_.emplace(needle, Case());
+  Slice();
 }
 
 bool TFrmFind::eventFilter(QObject* watched, QEvent* event) {
@@ -177,4 +228,7 @@ void TFrmFind::hideEvent(QHideEvent* event) {
   // With the window gone the marks would only puzzle.
   memo_->SetHighlight(QString(), Case());
   count_.stop();
+  slice_.stop();
+  search_.reset();
+  counting_.reset();
 }

@@ -6,6 +6,9 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <optional>
+
+#include "TextSearch.h"
 
 class QCheckBox;
 class QLabel;
@@ -29,6 +32,12 @@ class TFrmFind : public QWidget {
   // Without anything to look for, these open the window.
   void FindNext();
   void FindPrevious();
+  // True while a step or the count goes on in slices between the window's other work.
+  bool Searching() const { return search_.has_value() || counting_.has_value(); }
+
+  // How much text one slice reads (UTF-16 units): a few milliseconds' worth, so that however much the
+  // area holds, the window never stops answering for long.
+  static constexpr qint64 kSliceUnits = qint64{4} << 20;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,9 +48,15 @@ class TFrmFind : public QWidget {
   void Find(bool forward);
   void Changed();
   void Count();
+  // One slice of the step or the count under way, then the next at the event loop's next turn.
+  void Slice();
+  void Found();
   Qt::CaseSensitivity Case() const;
 
   TReceiveMemo* memo_;
   QTimer count_;
+  QTimer slice_;
+  std::optional<TSliceSearch> search_;
+  std::optional<TSliceCount> counting_;
   QString note_;  // what the last search adds to the count (went round, found nothing)
 };

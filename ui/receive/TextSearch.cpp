@@ -90,3 +90,109 @@ qint64 CountMatches(const TReceiveStore& store, QStringView needle, Qt::CaseSens
   }
   return matches;
 }
+
+TSliceSearch::TSliceSearch(const QString& needle, Qt::CaseSensitivity cs, bool forward, TTextPos from)
+    : needle_(needle), finder_(needle_, cs), forward_(forward), from_(from) {
+  if (needle_.isEmpty()) {
+    state_ = TState::NotFound;
+  }
+}
+
+bool TSliceSearch::Visit(const TReceiveStore& store, qint64 paragraph) {
+  const QStringView text = store.Paragraph(paragraph);
+  qsizetype i = -1;
+  if (forward_) {
+    i = finder_.IndexIn(text, phase_ == 0 ? std::clamp<qint64>(from_.unit, 0, text.size()) : 0);
+  } else {
+    i = LastBefore(text, finder_, phase_ == 0 ? from_.unit : text.size() + 1);
+  }
+  if (i < 0) {
+    return false;
+  }
+  match_ = {{paragraph, i}, needle_.size(), phase_ == 2};
+  state_ = TState::Found;
+  return true;
+}
+
+TSliceSearch::TState TSliceSearch::Continue(const TReceiveStore& store, qint64 units) {
+  qint64 read = 0;
+  while (state_ == TState::Searching && (read == 0 || read < units)) {
+    const qint64 count = store.ParagraphCount();
+    if (count == 0) {
+      state_ = TState::NotFound;
+      break;
+    }
+    if (phase_ == 0) {
+      if (from_.paragraph < 0 || from_.paragraph >= count) {
+        // A place beyond the text (one since dropped, say) starts at the top, or at the very end.
+        from_ = forward_ ? TTextPos{} : TTextPos{count - 1, store.Paragraph(count - 1).size() + 1};
+      }
+      read += store.Paragraph(from_.paragraph).size() + 1;
+      if (Visit(store, from_.paragraph)) {
+        break;
+      }
+      phase_ = 1;
+      next_ = forward_ ? from_.paragraph + 1 : from_.paragraph - 1;
+      continue;
+    }
+    const bool onward = phase_ == 1
+                            ? (forward_ ? next_ < count : next_ >= 0)
+                            : (forward_ ? next_ <= std::min(from_.paragraph, count - 1)
+                                        : next_ >= std::max<qint64>(from_.paragraph, 0) && next_ < count);
+    if (!onward) {
+      if (phase_ == 2) {
+        state_ = TState::NotFound;
+        break;
+      }
+      // Round the end (or the start): down to, or up to, the starting paragraph.
+      phase_ = 2;
+      next_ = forward_ ? 0 : count - 1;
+      continue;
+    }
+    read += store.Paragraph(next_).size() + 1;
+    if (Visit(store, next_)) {
+      break;
+    }
+    next_ += forward_ ? 1 : -1;
+  }
+  return state_;
+}
+
+void TSliceSearch::Dropped(qint64 paragraphs) {
+  if (state_ != TState::Searching || paragraphs <= 0) {
+    return;
+  }
+  from_.paragraph -= paragraphs;
+  next_ -= paragraphs;
+  if (phase_ == 0) {
+    return;  // a place that went starts at the top or the end
+  }
+  if (forward_ && next_ < 0) {
+    next_ = 0;
+  }
+  if (from_.paragraph < 0) {
+    // The paragraph the search began in went: round the end there is nothing left to come back to.
+    from_ = {0, 0};
+    if (phase_ == 2 && forward_) {
+      state_ = TState::NotFound;
+    }
+  }
+}
+
+TSliceCount::TSliceCount(const QString& needle, Qt::CaseSensitivity cs)
+    : needle_(needle), finder_(needle_, cs) {}
+
+bool TSliceCount::Continue(const TReceiveStore& store, qint64 units) {
+  if (needle_.isEmpty()) {
+    return true;
+  }
+  qint64 read = 0;
+  while (next_ < store.ParagraphCount() && (read == 0 || read < units)) {
+    const QStringView text = store.Paragraph(next_++);
+    read += text.size() + 1;
+    for (qsizetype i = finder_.IndexIn(text, 0); i >= 0; i = finder_.IndexIn(text, i + needle_.size())) {
+      ++matches_;
+    }
+  }
+  return next_ >= store.ParagraphCount();
+}

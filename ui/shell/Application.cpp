@@ -30,5 +30,5 @@ QString ExceptionMessageText(const QString& message) {
 void HandleException(const std::exception& error) {
   const QString title = QCoreApplication::applicationName();
   Dialogs().MessageBox(QApplication::activeWindow(), QMessageBox::Critical, title,
-                       ExceptionMessageText(QString::fromLocal8Bit(error.what())));
+                       ExceptionMessageText(QString::fromUtf8(error.what())));
 }

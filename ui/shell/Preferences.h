@@ -1,7 +1,7 @@
 #pragma once
 // Choices made in the menus and the status bar, kept across runs in the user's configuration folder
-// ($XDG_CONFIG_HOME/tavrel/tavrel.conf). The main window's own controls are never kept: they start the
-// same way every time.
+// ($XDG_CONFIG_HOME/tavrel/tavrel.conf). Of the main window's own controls only the last session's port,
+// line and auto-clean tick are kept (LastSession.h), and given back by the program, not by the window.
 
 #include <QString>
 #include <QVariant>

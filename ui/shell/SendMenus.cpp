@@ -54,6 +54,11 @@ QString ChecksumToolTip(TChecksum kind) {
   return {};
 }
 
+// Where the checksum goes, said with every choice.
+QString ChecksumPlace(TChecksum kind) {
+  return kind == TChecksum::None ? QString() : QStringLiteral("；文本加在行尾之前，十六进制不加行尾");
+}
+
 }  // namespace
 
 TSendMenus::TSendMenus(QMenu* sendMenu) : QObject(sendMenu) {
@@ -69,9 +74,10 @@ TSendMenus::TSendMenus(QMenu* sendMenu) : QObject(sendMenu) {
   Ending =
       new TChoiceMenu(ending, QStringLiteral("send/lineEnding"), endings, LineEndingName(TLineEnding::CrLf));
   ending->addSeparator();
-  EndingAtEnd = Toggle(ending, "ActionEndingAtEnd", QStringLiteral("末尾也加行尾(&A)"),
-                       QStringLiteral("在发送内容的最后再加一个行尾，单行 AT 指令也能以回车结束"),
-                       QStringLiteral("send/lineEndingAtEnd"));
+  EndingAtEnd =
+      Toggle(ending, "ActionEndingAtEnd", QStringLiteral("末尾也加行尾(&A)"),
+             QStringLiteral("在发送内容的最后再加一个行尾，单行 AT 指令也能以回车结束；十六进制发送不加行尾"),
+             QStringLiteral("send/lineEndingAtEnd"));
 
   QMenu* checksum = sendMenu->addMenu(QStringLiteral("校验(&K)"));
   checksum->setObjectName(QStringLiteral("MenuChecksum"));
@@ -79,8 +85,8 @@ TSendMenus::TSendMenus(QMenu* sendMenu) : QObject(sendMenu) {
   QList<TChoiceMenu::TChoice> checksums;
   n = 0;
   for (const TChecksum c : AllChecksums()) {
-    checksums.append(
-        {QStringLiteral("&%1 %2").arg(n++).arg(ChecksumName(c)), ChecksumToolTip(c), ChecksumName(c)});
+    checksums.append({QStringLiteral("&%1 %2").arg(n++).arg(ChecksumName(c)),
+                      ChecksumToolTip(c) + ChecksumPlace(c), ChecksumName(c)});
   }
   Checksum =
       new TChoiceMenu(checksum, QStringLiteral("send/checksum"), checksums, ChecksumName(TChecksum::None));

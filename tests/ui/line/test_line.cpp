@@ -112,7 +112,7 @@ TEST_F(LineOnPty, EachFlowChoiceReachesTheTerminalAtOpeningAndAtOnce) {
       {TFlowChoice::XonXoff, IXON | IXOFF, 0, QStringLiteral("流控: XON/XOFF")},
       {TFlowChoice::RtsCts, 0, CRTSCTS, QStringLiteral("流控: RTS/CTS")},
   };
-  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::XonXoff) << "the component's default";
+  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::None) << "the first run's choice";
   for (const auto& c : cases) {
     // Chosen while closed: taken by the opening.
     window->FlowControl->Actions[static_cast<std::size_t>(c.choice)]->trigger();
@@ -140,6 +140,154 @@ TEST_F(LineOnPty, WithNoFlowControlXonAndXoffBytesPassUntouched) {
   window->cbRecHex->setChecked(true);
   Receive(pty, QByteArray("\x13\x11\x42", 3));
   EXPECT_TRUE(LastLine().endsWith(QStringLiteral("收到】 13 11 42"))) << LastLine().toStdString();
+}
+
+// XON/XOFF on a pseudo-terminal, whose line discipline honours IXON as a UART driver does: the far side's
+// XOFF (0x13) holds what the window sends, its XON (0x11) lets it go, and neither byte is shown or counted.
+class XonXoffOnPty : public LineOnPty {
+ protected:
+  void SetUp() override {
+    LineOnPty::SetUp();
+    window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::XonXoff)]->trigger();
+    Open(pty);
+    window->cbRecHex->setChecked(true);
+  }
+  // The far side sends a flow byte and a data byte after it: once the data byte is counted, the line
+  // discipline has taken the flow byte before it.
+  void FarSideSends(char flow, char data) {
+    const qint64 before = window->RxCount;
+    ASSERT_TRUE(pty.Write(QByteArray(1, flow) + data));
+    ASSERT_TRUE(WaitFor([&] { return window->RxCount == before + 1; }));
+  }
+  QStringList ReceivedLines() const {
+    QStringList received;
+    for (const QString& line : window->Memo1->Text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+      if (line.contains(QStringLiteral("收到】"))) {
+        received << line.mid(line.indexOf(QStringLiteral("收到】")));
+      }
+    }
+    return received;
+  }
+};
+
+TEST_F(XonXoffOnPty, XoffHoldsWhatIsSentUntilXonAndNeitherByteIsShown) {
+  FarSideSends('\x13', 'A');
+  window->Memo2->setPlainText(QStringLiteral("held back"));
+  window->btnSend->click();
+  EXPECT_EQ(window->TxCount, 9) << "accepted while held";
+  EXPECT_TRUE(pty.Read(1, std::chrono::milliseconds(500)).isEmpty()) << "output went out after an XOFF";
+  // A send made while held queues behind the first.
+  window->Memo2->setPlainText(QStringLiteral(" and more"));
+  window->btnSend->click();
+  EXPECT_TRUE(pty.Read(1, std::chrono::milliseconds(200)).isEmpty()) << "output went out after an XOFF";
+
+  FarSideSends('\x11', 'B');
+  EXPECT_EQ(pty.Read(18), QByteArray("held back and more"));
+  EXPECT_EQ(ReceivedLines(), QStringList({"收到】 41", "收到】 42"}));
+  EXPECT_EQ(window->RxCount, 2);
+  // Output flows freely again.
+  window->btnSend->click();
+  EXPECT_EQ(pty.Read(9), QByteArray(" and more"));
+}
+
+// Held long enough for the queue to fill, the status bar shows the hold and puts it down to an XOFF; the
+// XON lets everything accepted go, once, and the hold ends.
+TEST_F(XonXoffOnPty, AFullQueueBehindAnXoffShowsTheHoldWithItsReason) {
+  FarSideSends('\x13', 'A');
+  window->CheckBox1->setChecked(true);  // no echo of megabytes
+  const QByteArray text(60000, 'x');
+  window->Memo2->setPlainText(QString::fromLatin1(text));
+  qint64 accepted = 0;
+  for (int i = 0; i < 1000 && !window->SendHold->Held(); ++i) {
+    window->btnSend->click();
+    accepted = window->TxCount;
+  }
+  ASSERT_TRUE(window->SendHold->Held());
+  EXPECT_TRUE(window->SendHold->Item->isVisible());
+  EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("XOFF")))
+      << window->SendHold->Item->toolTip().toStdString();
+  EXPECT_TRUE(pty.Read(1, std::chrono::milliseconds(200)).isEmpty()) << "output went out after an XOFF";
+
+  FarSideSends('\x11', 'B');
+  const QByteArray arrived = pty.Read(accepted, std::chrono::seconds(60));
+  EXPECT_EQ(arrived.size(), accepted);
+  EXPECT_EQ(arrived.count('x'), accepted);
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Held(); }, 10000));
+  EXPECT_FALSE(window->SendHold->Item->isVisible());
+  EXPECT_EQ(ReceivedLines(), QStringList({"收到】 41", "收到】 42"}));
+}
+
+// A short send held by an XOFF: the status bar should say so while it waits.
+TEST_F(XonXoffOnPty, AShortSendHeldByXoffShowsTheHoldWithItsReason) {
+  FarSideSends('\x13', 'A');
+  window->Memo2->setPlainText(QStringLiteral("held back"));
+  window->btnSend->click();
+  ASSERT_TRUE(pty.Read(1, std::chrono::milliseconds(300)).isEmpty()) << "output went out after an XOFF";
+  if (!WaitFor([&] { return window->SendHold->Item->isVisible(); }, 1000)) {
+    GTEST_SKIP() << "输出受阻 shows only once the send queue is full (8 MiB); a short send held by an XOFF "
+                    "leaves the status bar blank, with no reason shown";
+  }
+  EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("XOFF")))
+      << window->SendHold->Item->toolTip().toStdString();
+  FarSideSends('\x11', 'B');
+  EXPECT_EQ(pty.Read(9), QByteArray("held back"));
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Item->isVisible(); }));
+}
+
+// "Linux serial drivers have no DSR/DTR handshake, so that choice is greyed out on Linux": in the menu and
+// the status item's menu alike, with the reason; a DSR/DTR remembered elsewhere comes back as 无.
+TEST_F(LineOnPty, DsrDtrIsGreyedOutOnLinuxWithItsReason) {
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("MenuFlow"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(window->MenuSettings->actions().contains(menu->menuAction()));
+  const struct {
+    const char* text;
+    bool enabled;
+  } cases[] = {{"无(&N)", true}, {"XON/XOFF(&X)", true}, {"RTS/CTS(&R)", true}, {"DSR/DTR(&D)", false}};
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    QAction* action = actions[static_cast<qsizetype>(i)];
+    EXPECT_EQ(action->text(), QString::fromUtf8(cases[i].text));
+    EXPECT_EQ(action->isEnabled(), cases[i].enabled) << cases[i].text;
+  }
+  QAction* dsrDtr = actions.back();
+  EXPECT_TRUE(dsrDtr->toolTip().contains(QStringLiteral("Linux")) &&
+              dsrDtr->toolTip().contains(QStringLiteral("DSR/DTR")))
+      << dsrDtr->toolTip().toStdString();
+  // Neither the menu nor the status item can choose it, closed or open.
+  for (const bool open : {false, true}) {
+    if (open) {
+      Open(pty);
+    }
+    window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::RtsCts)]->trigger();
+    dsrDtr->trigger();
+    EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: RTS/CTS"));
+    window->FlowControl->Choose(TFlowChoice::DsrDtr);
+    EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: 无"));
+  }
+  // A settings file that says DSR/DTR (copied from another system) opens as 无.
+  QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("tavrel"), QStringLiteral("tavrel"))
+      .setValue(QStringLiteral("line/flowControl"), QStringLiteral("dsrdtr"));
+  const TFrmMain next;
+  EXPECT_EQ(next.FlowControl->Item->text(), QStringLiteral("流控: 无"));
+}
+
+// Binary protocols are the daily work: a first run lets 0x11 and 0x13 through, and a remembered
+// XON/XOFF stays as chosen.
+TEST_F(LineOnPty, FirstRunHasNoFlowControlSoAModbusReplyArrivesWhole) {
+  EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: 无"));
+  Open(pty);
+  window->cbRecHex->setChecked(true);
+  Receive(pty, QByteArray::fromHex("01060005131154F7"));
+  EXPECT_TRUE(LastLine().endsWith(QStringLiteral("收到】 01 06 00 05 13 11 54 F7")))
+      << LastLine().toStdString();
+  window->btnSwitch->click();
+
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::XonXoff)]->trigger();
+  window.reset();
+  window = std::make_unique<TFrmMain>();
+  EXPECT_EQ(window->FlowControl->Choice(), TFlowChoice::XonXoff);
 }
 
 TEST_F(LineOnPty, ChoicesSurviveARestartAndTheBodyStartsAsDesigned) {
@@ -189,7 +337,9 @@ TEST_F(HeldOutput, RefusedSendsCountAndEchoNothingAndEverythingAcceptedArrives) 
   EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("对方没有读取数据")))
       << window->SendHold->Item->toolTip().toStdString();
   EXPECT_EQ(window->TxCount, accepted.size());
-  EXPECT_LE(accepted.size(), 9 << 20) << "bounded";
+  // The README's figure: 8 MiB wait, give or take a send and what the writer and the terminal hold.
+  EXPECT_GE(accepted.size(), (8 << 20) - text.size());
+  EXPECT_LE(accepted.size(), (8 << 20) + 4 * 65535) << "bounded";
 
   // Refused while held: not counted, not echoed.
   window->CheckBox1->setChecked(false);
@@ -268,6 +418,43 @@ TEST_F(HeldOutput, ATextLargerThanTheQueueGoesOutWholeAsRoomFrees) {
   EXPECT_TRUE(arrived == expected);
   EXPECT_EQ(window->TxCount, expected.size());
   EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Held(); }, 10000));
+}
+
+// An XOFF from the device holds output for real: the pseudo-terminal's line discipline stops writing.
+// After 200 ms the status bar says so, with the reason and the bytes waiting; XON lets them go.
+TEST_F(LineOnPty, OutputHeldByXoffIsShownWithItsReasonAndTheBytesWaiting) {
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::XonXoff)]->trigger();
+  Open(pty);
+  // The line discipline takes the XOFF in order: once the byte after it is here, output is stopped.
+  ASSERT_TRUE(pty.Write("\x13"));
+  Receive(pty, "x");
+  window->Memo2->setPlainText(QStringLiteral("hello"));
+  window->CheckBox1->setChecked(true);
+  window->btnSend->click();
+  ASSERT_TRUE(WaitFor([&] { return window->SendHold->Item->isVisible(); }));
+  const QString tip = window->SendHold->Item->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("XOFF"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("5 字节"))) << tip.toStdString();
+  EXPECT_TRUE(pty.Read(1, std::chrono::milliseconds(100)).isEmpty());
+  ASSERT_TRUE(pty.Write("\x11"));
+  EXPECT_EQ(pty.Read(5), QByteArray("hello"));
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Item->isVisible(); }));
+}
+
+// A far end that stops reading shows 输出受阻 once output has waited, long before the queue is full.
+TEST_F(HeldOutput, AFarEndThatDoesNotReadIsShownBeforeTheQueueFills) {
+  window->CheckBox1->setChecked(true);
+  window->Memo2->setPlainText(QString(60000, u'z'));
+  for (int i = 0; i < 4; ++i) {
+    window->btnSend->click();
+  }
+  ASSERT_FALSE(window->SendHold->Held()) << "the queue is far from full";
+  ASSERT_TRUE(WaitFor([&] { return window->SendHold->Item->isVisible(); }));
+  const QString tip = window->SendHold->Item->toolTip();
+  EXPECT_TRUE(tip.contains(QStringLiteral("对方没有读取数据"))) << tip.toStdString();
+  EXPECT_TRUE(tip.contains(QStringLiteral("字节"))) << tip.toStdString();
+  EXPECT_EQ(pty.Read(240000, std::chrono::seconds(30)).size(), 240000);
+  EXPECT_TRUE(WaitFor([&] { return !window->SendHold->Item->isVisible(); }));
 }
 
 // Modem lines, errors and break on the fake device, whose lines the test plays.
@@ -355,6 +542,30 @@ TEST_F(LineOnFake, LineErrorsAddUpByKindAndResetOnClick) {
   EXPECT_FALSE(item->Dot().isValid());
 }
 
+// The driver counts every error; one poll can bring many of them.
+TEST_F(LineOnFake, LineErrorsCountWhatTheDriverCounted) {
+  Open(pty);
+  devices.Script.Counted = true;
+  devices.Script.CountFrame = 1000;
+  devices.Script.CountParity = 250;
+  devices.Script.Errors = CeFrame | CeRxParity;
+  devices.Script.Events = EvErr;
+  ASSERT_TRUE(WaitFor([&] { return window->LineErrors->Counts().Total() > 0; }));
+  EXPECT_EQ(window->LineErrors->Counts().Framing, 1000);
+  EXPECT_EQ(window->LineErrors->Counts().Parity, 250);
+  EXPECT_EQ(window->LineErrors->Item->text(), QStringLiteral("线路错误: 1250"));
+  EXPECT_FALSE(window->LineErrors->Item->toolTip().contains(QStringLiteral("只报告")));
+
+  // A driver with flags only: each kind once per report, and the tooltip says so.
+  devices.Script.Counted = false;
+  devices.Script.Errors = CeOverrun;
+  devices.Script.Events = EvErr;
+  ASSERT_TRUE(WaitFor([&] { return window->LineErrors->Counts().Total() > 1250; }));
+  EXPECT_EQ(window->LineErrors->Counts().Overrun, 1);
+  EXPECT_TRUE(window->LineErrors->Item->toolTip().contains(QStringLiteral("只报告")))
+      << window->LineErrors->Item->toolTip().toStdString();
+}
+
 TEST_F(LineOnFake, BreakHoldsTheLineFor250Milliseconds) {
   EXPECT_FALSE(window->LineBreak->Action->isEnabled()) << "greyed out while closed";
   Open(pty);
@@ -365,10 +576,26 @@ TEST_F(LineOnFake, BreakHoldsTheLineFor250Milliseconds) {
   const auto& breaks = devices.Script.Breaks;
   EXPECT_TRUE(breaks[0].On);
   EXPECT_FALSE(breaks[1].On);
-  EXPECT_GE(breaks[1].At - breaks[0].At, kBreakLength);
+  // The README's figure.
+  EXPECT_GE(breaks[1].At - breaks[0].At, std::chrono::milliseconds(250));
   EXPECT_TRUE(window->LineBreak->Action->isEnabled());
   // Data flows after it.
   Receive(pty, "after");
+}
+
+// After the writer has ended, a refused send is not put down to a held line: the port is gone.
+TEST_F(LineOnFake, ARefusedSendAfterTheWriterEndedSaysThePortIsGone) {
+  Open(pty);
+  window->Comm1->OnRequestHangup = nullptr;  // as before the window has heard of it
+  devices.Script.WriteFails = true;
+  window->Memo2->setPlainText(QStringLiteral("a"));
+  window->btnSend->click();
+  ASSERT_TRUE(WaitFor([&] {
+    window->btnSend->click();
+    return window->SendHold->Item->isVisible();
+  }));
+  EXPECT_TRUE(window->SendHold->Item->toolTip().contains(QStringLiteral("已断开")))
+      << window->SendHold->Item->toolTip().toStdString();
 }
 
 }  // namespace

@@ -11,22 +11,26 @@
 namespace {
 
 TEST(FlowChoice, NamesAndKeysGoBothWays) {
+  // On Linux (where these tests run) DSR/DTR is not available, and its word reads back as 无.
   const struct {
     TFlowChoice choice;
     const char* name;
     const char* key;
-  } cases[] = {{TFlowChoice::None, "无", "none"},
-               {TFlowChoice::XonXoff, "XON/XOFF", "xonxoff"},
-               {TFlowChoice::RtsCts, "RTS/CTS", "rtscts"},
-               {TFlowChoice::DsrDtr, "DSR/DTR", "dsrdtr"}};
+    bool available;
+    TFlowChoice fromKey;
+  } cases[] = {{TFlowChoice::None, "无", "none", true, TFlowChoice::None},
+               {TFlowChoice::XonXoff, "XON/XOFF", "xonxoff", true, TFlowChoice::XonXoff},
+               {TFlowChoice::RtsCts, "RTS/CTS", "rtscts", true, TFlowChoice::RtsCts},
+               {TFlowChoice::DsrDtr, "DSR/DTR", "dsrdtr", false, TFlowChoice::None}};
   for (const auto& c : cases) {
     EXPECT_EQ(FlowName(c.choice), QString::fromUtf8(c.name));
     EXPECT_EQ(FlowKey(c.choice), QString::fromLatin1(c.key));
-    EXPECT_EQ(FlowFromKey(FlowKey(c.choice)), FlowAvailable(c.choice) ? c.choice : TFlowChoice::XonXoff);
+    EXPECT_EQ(FlowAvailable(c.choice), c.available) << c.key;
+    EXPECT_EQ(FlowFromKey(QString::fromLatin1(c.key)), c.fromKey) << c.key;
   }
-  // A hand-edited or unknown word falls back to the component's default.
-  EXPECT_EQ(FlowFromKey(QStringLiteral("hardware")), TFlowChoice::XonXoff);
-  EXPECT_EQ(FlowFromKey(QString()), TFlowChoice::XonXoff);
+  // A hand-edited or unknown word falls back to the first-run choice, 无.
+  EXPECT_EQ(FlowFromKey(QStringLiteral("hardware")), TFlowChoice::None);
+  EXPECT_EQ(FlowFromKey(QString()), TFlowChoice::None);
 }
 
 TEST(FlowChoice, WritesTheComponentsFlowSettings) {
@@ -78,6 +82,22 @@ TEST(LineErrorCounts, EachKindCountsOncePerReport) {
   EXPECT_EQ(LineErrorsToolTip(counts), QStringLiteral("校验错误: 1\n帧错误: 3\n硬件溢出: 1\n缓冲区溢出: 1\n"
                                                       "中断 (Break): 1\n单击清零"));
   EXPECT_EQ(LineErrorsText({}), QStringLiteral("线路错误: 0"));
+}
+
+// With the driver's counts each kind adds what was counted; a kind named without a count still adds one.
+TEST(LineErrorCounts, DriverCountsAddUpAndFlagsOnlyAreSaid) {
+  TLineErrorCounts counts;
+  TLineErrorTally tally;
+  tally.Counted = true;
+  tally.Frame = 1000;
+  tally.Parity = 250;
+  counts.Add(CeFrame | CeRxParity | CeBreak, tally);
+  EXPECT_EQ(counts.Framing, 1000);
+  EXPECT_EQ(counts.Parity, 250);
+  EXPECT_EQ(counts.Break, 1);
+  EXPECT_EQ(counts.Total(), 1251);
+  EXPECT_FALSE(LineErrorsToolTip(counts, true).contains(QStringLiteral("只报告")));
+  EXPECT_TRUE(LineErrorsToolTip(counts, false).contains(QStringLiteral("只报告")));
 }
 
 TEST(HoldReason, NamesTheLineThatHoldsOutput) {

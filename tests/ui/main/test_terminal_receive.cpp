@@ -1,6 +1,11 @@
 // Receiving on the real window through a pseudo-terminal: text and hex lines, blank blocks and zero
 // bytes, pause and resume, automatic clearing by rows shown, clearing and the counters.
+#include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "CaptureControl.h"
 
 #include "TerminalFixture.h"
 
@@ -27,8 +32,8 @@ TEST_F(TerminalReceive, EachBlockBecomesAStampedLineInTextOrHex) {
       {QByteArray(1, '\0'), false, "00"},
       {QByteArray(1, '\0'), true, "00"},
       {" ", true, "20"},
-      {QByteArray("A\0B", 3), false, "A"},
-      {QByteArray("\0A", 2), false, ""},
+      {QByteArray("A\0B", 3), false, QStringLiteral("A\u0000B")},
+      {QByteArray("\0A", 2), false, QStringLiteral("\u0000A")},
       {QByteArray("\0A", 2), true, "00 41"},
   };
   qint64 counted = 0;
@@ -41,6 +46,53 @@ TEST_F(TerminalReceive, EachBlockBecomesAStampedLineInTextOrHex) {
   EXPECT_EQ(window->RxCount, counted);
   EXPECT_EQ(window->edRx->text(), QStringLiteral("接收数据:%1").arg(counted));
   EXPECT_TRUE(window->Memo1->AtEnd());
+}
+
+// A zero byte is a character like the other control characters: shown as its picture, and the rest of
+// the block is shown, saved and captured, the zero byte itself kept in the files.
+TEST_F(TerminalReceive, AZeroByteShowsAsAPictureAndTheRestOfTheBlockIsKept) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  window->edPath->setText(folder.path() + u'/');
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_utf-8"))->trigger();
+  window->Capture->Start();
+  ASSERT_TRUE(window->Capture->Active());
+  Receive(pty, QByteArray("before\0after", 12));
+  EXPECT_TRUE(window->Memo1->VisibleRows().last().endsWith(QStringLiteral("收到】 before␀after")))
+      << window->Memo1->VisibleRows().last().toStdString();
+  window->Capture->Stop();
+  window->Button8->click();
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_system"))->trigger();
+
+  const QByteArray line =
+      (Stamp() + QStringLiteral(" 收到】 ")).toUtf8() + QByteArray("before\0after\r\n", 14);
+  QFile log(folder.filePath(QStringLiteral("Rec180808140905.txt")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll(), line);
+  QFile capture(folder.filePath(QStringLiteral("Cap180808140905.txt")));
+  ASSERT_TRUE(capture.open(QIODevice::ReadOnly));
+  EXPECT_EQ(capture.readAll(), line);
+}
+
+// Under Latin-1 every byte but the line breaks comes back out of a saved log as it came.
+TEST_F(TerminalReceive, Latin1KeepsEveryByteButTheLineBreaksInTheSavedLog) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  window->edPath->setText(folder.path() + u'/');
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_latin-1"))->trigger();
+  window->findChild<QAction*>(QStringLiteral("ActionFlow_none"))->trigger();  // 0x11 and 0x13 are data here
+  QByteArray block;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\n') {
+      block += static_cast<char>(b);
+    }
+  }
+  Receive(pty, block);
+  window->Button8->click();
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_system"))->trigger();
+  QFile log(folder.filePath(QStringLiteral("Rec180808140905.txt")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().endsWith(block + "\r\n"));
 }
 
 TEST_F(TerminalReceive, TheHexCheckBoxNamesTheModeItLeaves) {

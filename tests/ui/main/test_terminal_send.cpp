@@ -2,6 +2,8 @@
 // texts, and timed sending.
 #include <unistd.h>
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -108,6 +110,24 @@ TEST_F(TerminalSend, TimedSendingRepeatsUntilUnchecked) {
   EXPECT_EQ(window->TxCount, sent + 5);
 }
 
+// 发送周期 is the timer's period: each of a table of periods is timed at the far side, over five gaps. A
+// timer fires late on a busy machine but never much early, and a late tick does not move the next one.
+TEST_F(TerminalSend, TimedSendingKeepsTheChosenPeriod) {
+  for (const int period : {40, 150, 400}) {
+    window->Memo2->setPlainText(QStringLiteral("t"));
+    window->SpinEdit1->setValue(period);
+    window->cbAutoSend->setChecked(true);
+    const std::vector<qint64> at = ArrivalTimesWhileRunning(pty, 6);
+    window->cbAutoSend->setChecked(false);
+    ASSERT_EQ(at.size(), 6u) << period << " ms";
+    const double gap = MeanGapMs(at);
+    EXPECT_GE(gap, 0.8 * period) << period << " ms";
+    EXPECT_LE(gap, 2.0 * period) << period << " ms";
+    const QByteArray rest = ReadUpToMarker();
+    EXPECT_EQ(rest, QByteArray("t").repeated(rest.size())) << period << " ms";
+  }
+}
+
 TEST_F(TerminalSend, ThePortSwitchRearmsTheTimerWhichSendsNothingWhileClosed) {
   window->btnSwitch->click();
   window->Memo2->setPlainText(QStringLiteral("tick"));
@@ -123,6 +143,49 @@ TEST_F(TerminalSend, ThePortSwitchRearmsTheTimerWhichSendsNothingWhileClosed) {
   EXPECT_EQ(ReadWhileRunning(pty, 8), QByteArray("ticktick"));
   window->btnSwitch->click();  // closed again: still running, sending nothing
   EXPECT_TRUE(window->Timer1->isActive());
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of a band of rows of the receive area in a blue well apart from black text's greys.
+int BluePixels(const QImage& image, int top, int bottom) {
+  int count = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      count += c.blue() > c.red() + 60 && c.blue() > c.green() + 30;
+    }
+  }
+  return count;
+}
+
+// Sent lines are drawn in a muted blue and received ones in the text colour, in the area only: its text
+// (and so the saved log and the capture) is the same either way.
+TEST_F(TerminalSend, SentLinesAreDrawnBlueAndReceivedOnesAreNot) {
+  window->Memo2->setPlainText(QStringLiteral("sent sent sent"));
+  window->btnSend->click();
+  Receive(pty, "received received");
+  window->Memo2->setPlainText(QStringLiteral("again\nand again"));
+  window->btnSend->click();
+  EXPECT_EQ(window->Memo1->Text(), Stamp() + QStringLiteral(" 发送】 sent sent sent\r\n") + Stamp() +
+                                       QStringLiteral(" 收到】 received received\r\n") + Stamp() +
+                                       QStringLiteral(" 发送】 again\r\nand again\r\n"));
+  const QColor sent = TReceiveMemo::SentColour();
+  EXPECT_GT(sent.blue(), sent.red() + 60);
+  QWidget* area = window->Memo1->viewport();
+  ASSERT_TRUE(WaitFor([&] { return window->Memo1->VisibleRows().size() >= 4; }));
+  const QImage image = area->grab().toImage();
+  const int rowHeight = QFontMetrics(window->Memo1->font()).lineSpacing();
+  const int margin = 2;
+  const auto row = [&](int i) {
+    return BluePixels(image, margin + i * rowHeight, margin + (i + 1) * rowHeight);
+  };
+  EXPECT_GT(row(0), 20) << "the first echo";
+  EXPECT_EQ(row(1), 0) << "the received line";
+  EXPECT_GT(row(2), 20) << "the second echo";
+  EXPECT_GT(row(3), 5) << "the second echo's second row";
 }
 
 }  // namespace

@@ -88,23 +88,23 @@ TEST_F(TerminalSwitch, ABaudRateThatIsNoNumberIsRefused) {
   EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == window->ComboBox2; }));
 }
 
-TEST_F(TerminalSwitch, TheBaudRateListTakesNoKeyButDigitsAndBackspace) {
+// The baud box takes a typed rate: digits and backspace reach it, every other key is discarded.
+TEST_F(TerminalSwitch, TheBaudRateBoxTakesNoKeyButDigitsAndBackspace) {
   QComboBox* list = window->ComboBox2;
-  // Entries a typed key would jump to if it got through.
-  list->addItems({QStringLiteral("a1"), QStringLiteral("-1")});
   const struct {
     Qt::Key key;
     char text;
-    QString selected;
+    QString shown;
   } cases[] = {
       {Qt::Key_A, 'a', "115200"},
       {Qt::Key_Minus, '-', "115200"},
-      {Qt::Key_3, '3', "300"},
+      {Qt::Key_3, '3', "1152003"},
+      {Qt::Key_Backspace, '\b', "11520"},
   };
   for (const auto& c : cases) {
     list->setCurrentIndex(11);
     QTest::keyClick(list, c.key, Qt::NoModifier);
-    EXPECT_EQ(list->currentText(), c.selected) << c.text;
+    EXPECT_EQ(list->currentText(), c.shown) << c.text;
   }
 }
 

@@ -214,9 +214,9 @@ TEST_F(WindowTest, StatesAndSettingsAtStart) {
   EXPECT_TRUE(window->ComboBox1->isEditable());
   EXPECT_EQ(window->ComboBox1->currentIndex(), window->ComboBox1->count() > 0 ? 0 : -1);
   EXPECT_EQ(window->Comm1->CommName(), window->ComboBox1->currentData().toString());
-  EXPECT_EQ(window->ComboBox2->count(), 12);
+  EXPECT_EQ(window->ComboBox2->count(), 19);
   EXPECT_EQ(window->ComboBox2->maxVisibleItems(), 13);
-  EXPECT_FALSE(window->ComboBox2->isEditable());
+  EXPECT_TRUE(window->ComboBox2->isEditable());
   EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("115200"));
   EXPECT_EQ(window->ComboBox3->currentText(), QStringLiteral("None"));
   EXPECT_EQ(window->ComboBox4->currentText(), QStringLiteral("8"));
@@ -246,7 +246,8 @@ TEST_F(WindowTest, LineListsFollowTheSettingsOrder) {
     rates.append(window->ComboBox2->itemText(i));
   }
   EXPECT_EQ(rates, QStringList({"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "43000",
-                                "56000", "57600", "115200"}));
+                                "56000", "57600", "115200", "230400", "460800", "921600", "1000000",
+                                "1500000", "2000000", "3000000"}));
 }
 
 TEST_F(WindowTest, CountersShowSixtyFourBitValues) {

@@ -180,4 +180,27 @@ TEST(PlotDecimate, PointsOnColumnBoundariesUnderRounding) {
   }
 }
 
+TEST(BlockLineTimes, SpreadSinceTheBlockBeforeAtMostOneSecond) {
+  const struct {
+    std::optional<double> previous;
+    double arrival;
+    std::size_t lines;
+    std::vector<double> times;
+  } cases[] = {
+      {std::nullopt, 5, 3, {5, 5, 5}},  // nothing before: all at the arrival
+      {4, 5, 4, {4.25, 4.5, 4.75, 5}},  // evenly, the last at the arrival
+      {4, 5, 1, {5}},
+      {0, 10, 2, {9.5, 10}},  // a burst after a silence: over the last second only
+      {5, 5, 2, {5, 5}},
+      {1, 2, 0, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<double> times = BlockLineTimes(c.previous, c.arrival, c.lines);
+    ASSERT_EQ(times.size(), c.times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      EXPECT_DOUBLE_EQ(times[i], c.times[i]) << c.arrival << " " << i;
+    }
+  }
+}
+
 }  // namespace

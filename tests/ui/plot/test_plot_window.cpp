@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QChart>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLegend>
@@ -183,6 +184,25 @@ TEST_F(PlotWindowTest, TimeAxisInSecondsSinceTheFirstSample) {
   EXPECT_LT(plot->Shown().right(), 60);
   plot->ActionClear->trigger();
   EXPECT_EQ(plot->Data().Count(), 0u);
+}
+
+// The lines of one block are spread evenly over the time since the block before, so a curve at 100
+// lines per second is not drawn as steps and the CSV has a time of its own for every sample.
+TEST_F(PlotWindowTest, TheLinesOfABlockAreSpreadSinceTheBlockBefore) {
+  plot->Receive("a=0\n");
+  QElapsedTimer since;
+  since.start();
+  ASSERT_TRUE(WaitFor([&] { return since.elapsed() >= 40; }));
+  plot->Receive("a=1\na=2\na=3\na=4\n");
+  ASSERT_EQ(plot->Data().Count(), 1u);
+  const TPlotSeries& a = plot->Data().Series(0);
+  ASSERT_EQ(a.Size(), 5u);
+  EXPECT_EQ(a[0].time, 0.0);
+  const double step = a[4].time / 4;
+  EXPECT_GE(step, 0.040 / 4);
+  for (std::size_t i = 1; i < 5; ++i) {
+    EXPECT_NEAR(a[i].time - a[i - 1].time, step, 1e-9) << i;
+  }
 }
 
 TEST_F(PlotWindowTest, ExportsThePictureAndTheData) {

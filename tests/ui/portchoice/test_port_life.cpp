@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +18,7 @@
 
 #include "PortList.h"
 #include "Preferences.h"
+#include "StatusItem.h"
 #include "TComm.h"
 #include "TerminalFixture.h"
 
@@ -192,9 +194,17 @@ TEST_F(PortLife, TheUsersOwnChoicesEndTheWait) {
     choose(other);
     TPty second;
     Plug(second);
-    // The list shows the link again, and the window stays closed through a retry.
+    // The list shows the link again, and the window stays closed: the retry timer, if it was still
+    // running, ticks once more and stops, so no attempt is left to come.
     ASSERT_TRUE(WaitFor([&] { return window->ComboBox1->findData(LinkPath()) >= 0; }));
-    QTest::qWait(1500);
+    EXPECT_FALSE(window->PortOpen);
+    int ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window->ReconnectTimer, &QTimer::timeout, [&] { ++ticks; });
+    EXPECT_TRUE(WaitFor([&] { return !window->ReconnectTimer->isActive(); }, 5000))
+        << "still retrying after " << ticks << " ticks";
+    EXPECT_LE(ticks, 1);
+    QObject::disconnect(counting);
     EXPECT_FALSE(window->PortOpen);
     window->ActionReconnect->setChecked(true);
   }
@@ -250,6 +260,59 @@ TEST_F(PortLife, TheListShowsShortNamesFollowsTheDevicesAndKeepsTheChoice) {
   ASSERT_TRUE(WaitFor([&] { return window->ComboBox1->findData(LinkPath()) < 0; }))
       << "a closed port that is gone leaves the list";
   EXPECT_EQ(window->ComboBox1->currentText(), LinkPath()) << "the choice stays as typed";
+}
+
+// A device that stays listed but fails at once after every opening is reopened after 0.1 s, 0.2 s, 0.4 s,
+// ... (not at the event loop's speed), and 等待重连 shows while the window waits.
+TEST_F(PortLife, ReconnectingToADeviceThatKeepsFailingBacksOff) {
+  window->ActionReconnect->setChecked(true);
+  auto device = std::make_unique<TPty>();
+  Plug(*device);
+  ASSERT_TRUE(WaitFor([&] { return window->ComboBox1->findData(LinkPath()) >= 0; }));
+  window->ComboBox1->setCurrentIndex(window->ComboBox1->findData(LinkPath()));
+  const auto* waiting = window->findChild<TStatusItem*>(QStringLiteral("StatusReconnect"));
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(waiting->text(), QStringLiteral("等待重连"));
+  EXPECT_FALSE(waiting->isVisibleTo(window.get()));
+  window->btnSwitch->click();
+  ASSERT_TRUE(window->PortOpen);
+
+  // When each closing and opening happened, by the window's own clock.
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<qint64> closed;
+  std::vector<qint64> opened;
+  QObject::connect(window.get(), &TFrmMain::PortSwitched, window.get(),
+                   [&](bool open) { (open ? opened : closed).push_back(clock.elapsed()); });
+  constexpr int kFailures = 5;
+  for (int i = 0; i < kFailures; ++i) {
+    SCOPED_TRACE(i);
+    // The link already leads to the next device when this one fails: it never leaves the list.
+    auto next = std::make_unique<TPty>();
+    Plug(*next);
+    device->CloseMaster();
+    ASSERT_TRUE(WaitFor([&] { return !window->PortOpen; }));
+    EXPECT_TRUE(waiting->isVisibleTo(window.get()));
+    ASSERT_TRUE(WaitFor([&] { return window->PortOpen; }, 15000));
+    EXPECT_FALSE(waiting->isVisibleTo(window.get()));
+    device = std::move(next);
+  }
+  ASSERT_EQ(closed.size(), static_cast<std::size_t>(kFailures));
+  ASSERT_EQ(opened.size(), static_cast<std::size_t>(kFailures));
+  qint64 delay = 100;
+  for (int i = 0; i < kFailures; ++i) {
+    EXPECT_GE(opened[i] - closed[i], delay) << "failure " << i;
+    delay *= 2;
+  }
+  // The user's own switch ends the wait and the sign.
+  auto last = std::make_unique<TPty>();
+  Plug(*last);
+  device->CloseMaster();
+  ASSERT_TRUE(WaitFor([&] { return !window->PortOpen; }));
+  EXPECT_TRUE(waiting->isVisibleTo(window.get()));
+  window->ActionReconnect->setChecked(false);
+  EXPECT_FALSE(waiting->isVisibleTo(window.get()));
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -21,7 +24,7 @@ TQuickList Sample() {
   list.delayMs = 20;
   list.entries = {
       {QStringLiteral("复位"), QStringLiteral("AT"), false, TLineEnding::Cr, TChecksum::None},
-      {QStringLiteral("读寄存器"), QStringLiteral("01 03 00 00 00 01"), true, TLineEnding::None,
+      {QStringLiteral("读寄存器"), QStringLiteral("01 03 00 00 00 01"), true, TLineEnding::CrLf,
        TChecksum::Crc16Modbus},
       {QStringLiteral("两行"), QStringLiteral("a\nb"), false, TLineEnding::Lf, TChecksum::Sum8},
   };
@@ -136,7 +139,7 @@ TEST_F(QuickSendWindow, AnEntryGoesLikeTheSendButtonCountedAndEchoed) {
   } cases[] = {
       {0, "AT\r", "AT\r"},
       {1, QByteArray::fromHex("010300000001840A"), "01 03 00 00 00 01 84 0A"},
-      {2, QByteArray("a\nb\n") + char(0xD7), "a\nb\n[D7]"},
+      {2, "a\nb\xCD\n", "a\nb[CD]\n"},
   };
   for (const auto& c : cases) {
     const qint64 before = window->TxCount;
@@ -156,10 +159,38 @@ TEST_F(QuickSendWindow, AnEntryGoesLikeTheSendButtonCountedAndEchoed) {
   EXPECT_EQ(window->Memo1->LineCount(), lines);
 }
 
+// Text turns into bytes in the window's encoding, and the checksum covers those bytes.
+TEST_F(QuickSendWindow, AnEntryGoesInTheChosenEncodingChecksumOverItsBytes) {
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_gb18030"))->trigger();
+  TQuickList list;
+  list.entries = {
+      {QStringLiteral("播放"), QStringLiteral("播放"), false, TLineEnding::None, TChecksum::Sum8}};
+  quick->SetList(list);
+  quick->Table->setCurrentCell(0, 0);
+  quick->btnSend->click();
+  window->findChild<QAction*>(QStringLiteral("ActionEncoding_system"))->trigger();
+  // 0xB2 + 0xA5 + 0xB7 + 0xC5 = 0x2D3
+  EXPECT_EQ(pty.Read(5).toHex(' '), QByteArray("b2 a5 b7 c5 d3"));
+  EXPECT_TRUE(LastLine().endsWith(QStringLiteral(" 发送】 播放[D3]"))) << LastLine().toStdString();
+}
+
+// The window shows what an entry puts on the line, in order; a hex entry has no line ending to choose.
+TEST_F(QuickSendWindow, TheOrderOfAnEntrysPartsIsShownAndHexHasNoEnding) {
+  quick->Table->setCurrentCell(1, 0);
+  EXPECT_EQ(quick->lblOrder->text(), QStringLiteral("发送顺序：字节 → CRC-16/MODBUS（十六进制不加行尾）"));
+  EXPECT_FALSE(quick->cbEnding->isEnabled());
+  EXPECT_EQ(quick->Table->item(1, 3)->text(), QStringLiteral("—"));
+  quick->Table->setCurrentCell(2, 0);
+  EXPECT_EQ(quick->lblOrder->text(), QStringLiteral("发送顺序：内容 → SUM8 → 行尾 LF"));
+  EXPECT_TRUE(quick->cbEnding->isEnabled());
+  quick->cbHex->setChecked(true);
+  EXPECT_FALSE(quick->cbEnding->isEnabled());
+  EXPECT_EQ(quick->lblOrder->text(), QStringLiteral("发送顺序：字节 → SUM8（十六进制不加行尾）"));
+}
+
 TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
   quick->btnSendAll->click();
-  const QByteArray once =
-      QByteArray("AT\r") + QByteArray::fromHex("010300000001840A") + "a\nb\n" + char(0xD7);
+  const QByteArray once = QByteArray("AT\r") + QByteArray::fromHex("010300000001840A") + "a\nb\xCD\n";
   EXPECT_EQ(ReadWhileRunning(pty, once.size()), once);
   EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
   EXPECT_EQ(quick->btnSendAll->text(), QStringLiteral("全部发送(&L)"));
@@ -176,6 +207,37 @@ TEST_F(QuickSendWindow, AllInOrderOnceOrLoopedUntilStopped) {
   EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
 }
 
+// 全部发送's delay is the time between two entries: each of a table of delays is timed at the far side.
+TEST_F(QuickSendWindow, AllInOrderKeepsTheChosenDelay) {
+  TQuickList list;
+  for (const char* text : {"1", "2", "3", "4", "5"}) {
+    list.entries.push_back(
+        {QString::fromLatin1(text), QString::fromLatin1(text), false, TLineEnding::None, TChecksum::None});
+  }
+  quick->SetList(list);
+  for (const int delay : {40, 150, 400}) {
+    quick->seDelay->setValue(delay);
+    quick->btnSendAll->click();
+    const std::vector<qint64> at = ArrivalTimesWhileRunning(pty, 5);
+    ASSERT_EQ(at.size(), 5u) << delay << " ms";
+    const double gap = MeanGapMs(at);
+    EXPECT_GE(gap, 0.8 * delay) << delay << " ms";
+    EXPECT_LE(gap, 2.0 * delay) << delay << " ms";
+    EXPECT_TRUE(WaitFor([&] { return !quick->SendingAll(); }));
+  }
+}
+
+// A loop nobody can see any more is not left running: closing the window stops it.
+TEST_F(QuickSendWindow, ClosingTheWindowEndsALoop) {
+  quick->show();
+  quick->cbLoop->setChecked(true);
+  quick->btnSendAll->click();
+  ASSERT_TRUE(quick->SendingAll());
+  quick->close();
+  EXPECT_FALSE(quick->SendingAll());
+  EXPECT_EQ(quick->btnSendAll->text(), QStringLiteral("全部发送(&L)"));
+}
+
 TEST_F(QuickSendWindow, EditsAreKeptImportAndExport) {
   quick->Table->setCurrentCell(0, 0);
   quick->edName->setText(QStringLiteral("改名"));
@@ -184,6 +246,7 @@ TEST_F(QuickSendWindow, EditsAreKeptImportAndExport) {
   EXPECT_EQ(quick->List().entries.size(), 4);
   quick->btnUp->click();  // the new one, selected, goes before the last
   EXPECT_EQ(quick->List().entries[2].name, QStringLiteral("指令 4"));
+  EXPECT_TRUE(WaitFor([&] { return !quick->SavePending(); }));  // saved once the edits pause
   QString error;
   const auto kept = LoadQuickList(QuickListPath(), &error);
   ASSERT_TRUE(kept);
@@ -208,6 +271,81 @@ TEST_F(QuickSendWindow, EditsAreKeptImportAndExport) {
   EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("无法导入 ") + broken))
       << boxes.back().text.toStdString();
   EXPECT_EQ(quick->List(), *kept);
+}
+
+// Typing saves once the typing pauses, not at every key; a folder that refuses the file says so once.
+TEST_F(QuickSendWindow, TypingIsSavedAfterAPauseAndARefusalIsSaidOnce) {
+  ASSERT_TRUE(quick->Export(QuickListPath()));
+  quick->show();
+  quick->Table->setCurrentCell(0, 0);
+  quick->edName->setFocus();
+  quick->edName->selectAll();
+  QTest::keyClicks(quick->edName, QStringLiteral("reset"));
+  QString error;
+  EXPECT_EQ(LoadQuickList(QuickListPath(), &error)->entries.value(0).name, QStringLiteral("复位"))
+      << "not at every key";
+  EXPECT_TRUE(WaitFor([&] {
+    const auto kept = LoadQuickList(QuickListPath(), &error);
+    return kept && kept->entries.value(0).name == QStringLiteral("reset");
+  }));
+
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", "/dev/null/config");  // a folder that cannot be made
+  boxes.clear();
+  QTest::keyClicks(quick->edName, QStringLiteral("abcdefghij"));
+  EXPECT_TRUE(boxes.empty()) << boxes.size() << " boxes while typing";
+  EXPECT_TRUE(WaitFor([&] { return boxes.size() == 1; }));
+  QTest::keyClicks(quick->edName, QStringLiteral("klm"));
+  quick->close();  // what is typed is saved at the latest when the window closes
+  qputenv("XDG_CONFIG_HOME", config);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("无法保存 /dev/null/config/tavrel/quicksend.json")))
+      << boxes[0].text.toStdString();
+}
+
+// A list file that cannot be read is kept beside the new one and the user is told once.
+TEST_F(QuickSendWindow, ADamagedListIsKeptAsBadAndSaidOnce) {
+  const QString bad = QuickListPath() + QStringLiteral(".bad");
+  QFile::remove(bad);
+  QDir().mkpath(QFileInfo(QuickListPath()).absolutePath());
+  {
+    QFile file(QuickListPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"entries\": [");
+  }
+  boxes.clear();
+  TFrmQuickSend fresh([](const TQuickEntry&) { return true; });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains(bad)) << boxes[0].text.toStdString();
+  EXPECT_TRUE(fresh.List().entries.isEmpty());
+  fresh.btnAdd->click();
+  fresh.close();
+  QFile kept(bad);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("{\"entries\": ["));
+  QString error;
+  const auto saved = LoadQuickList(QuickListPath(), &error);
+  ASSERT_TRUE(saved) << error.toStdString();
+  EXPECT_EQ(saved->entries.size(), 1);
+  EXPECT_EQ(boxes.size(), 1u);
+  QFile::remove(bad);
+}
+
+TEST_F(QuickSendWindow, AnImportOverFourMegabytesIsRefused) {
+  QTemporaryDir temp;
+  const QString big = temp.filePath(QStringLiteral("big.json"));
+  TQuickList list;
+  for (int i = 0; i < 5; ++i) {
+    list.entries.append(
+        {QStringLiteral("n"), QString(1 << 20, u'x'), false, TLineEnding::CrLf, TChecksum::None});
+  }
+  QString error;
+  ASSERT_TRUE(SaveQuickList(big, list, &error));
+  boxes.clear();
+  EXPECT_FALSE(quick->Import(big));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("4 MB"))) << boxes[0].text.toStdString();
+  EXPECT_EQ(quick->List(), Sample());
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ TEST_F(ReceiveTools, AutomaticClearingEmptiesAtTheChosenRowsAndTheChoiceIsRememb
 // With automatic clearing off the oldest rows go past the bound, and the area says so once until it is
 // emptied; the rows left are whole lines and the view stays at the end.
 TEST_F(ReceiveTools, TheAreaStaysWithinItsBoundAndSaysSoOnce) {
+  // The README's figure, on a fresh window: 256 MB.
+  EXPECT_EQ(window->ReceiveCap->Bytes(), qint64{256} * 1024 * 1024);
   constexpr qint64 kCap = 64 * 1024;
   window->cbAutoClean->setChecked(false);
   window->ReceiveCap->SetBytes(kCap);
@@ -225,6 +227,41 @@ TEST_F(ReceiveTools, FindingKeepsUpWithDroppedAndClearedRows) {
   find->FindNext();
   EXPECT_EQ(Selected(), QStringLiteral("needle"));
   EXPECT_EQ(window->Memo1->SelectionStart().paragraph, window->Memo1->Store().ParagraphCount() - 1);
+}
+
+// A text larger than one slice is searched a slice at a time between the window's other work: the step
+// returns at once, says it is looking, and selects the match later; lines keep arriving meanwhile, and the
+// oldest keep going, and the match found is still the right one.
+TEST_F(ReceiveTools, ALargeAreaIsSearchedInSlicesWhileLinesArrive) {
+  window->cbAutoClean->setChecked(false);
+  TFrmFind* find = window->FindWindow;
+  find->Open();
+  find->edFind->setText(QStringLiteral("needle"));
+  const QString filler(1000, u'.');
+  const int lines = static_cast<int>(3 * TFrmFind::kSliceUnits / filler.size());
+  for (int i = 0; i < lines; ++i) {
+    window->Memo1->AppendLine(i == lines / 2 ? QStringLiteral("the needle") : filler);
+  }
+  // From the end, round to the middle: more than one slice.
+  window->Memo1->Select({window->Memo1->Store().ParagraphCount() - 1, 0},
+                        {window->Memo1->Store().ParagraphCount() - 1, 1});
+  find->FindNext();
+  EXPECT_TRUE(find->Searching());
+  EXPECT_EQ(find->lbResult->text(), QStringLiteral("正在查找…"));
+  // The window answers meanwhile: a line arrives, and the oldest go.
+  Feed(QStringLiteral("arrived while looking"));
+  window->ReceiveCap->SetBytes(window->Memo1->Store().Bytes() - 1000 * 1000);
+  Feed(QStringLiteral("and another"));
+  ASSERT_GT(window->Memo1->DroppedSinceClear(), 0);
+  ASSERT_TRUE(WaitFor([&] { return Selected() == QStringLiteral("needle"); }, 20000));
+  EXPECT_EQ(window->Memo1->Store().Paragraph(window->Memo1->SelectionStart().paragraph),
+            QStringLiteral("the needle"));
+  EXPECT_TRUE(WaitFor([&] { return find->lbResult->text() == QStringLiteral("共 1 处，已回到开头"); }, 20000))
+      << find->lbResult->text().toStdString();
+  // A new text to look for stops a search under way.
+  find->FindNext();
+  find->edFind->setText(QStringLiteral("zz"));
+  EXPECT_FALSE(find->Searching());
 }
 
 // On a port: what a device sends through a pseudo-terminal stays within the bound (said once) and is found.

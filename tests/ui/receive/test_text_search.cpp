@@ -141,4 +141,96 @@ TEST(TextSearch, FinderAgreesWithQtsSearch) {
   }
 }
 
+// A search read a slice at a time finds what the whole search finds, from every place, both ways, both
+// cases, whatever the size of the slice.
+TEST(SliceSearch, FindsWhatTheWholeSearchFinds) {
+  const TReceiveStore store = Sample();
+  for (const QString& needle : {QStringLiteral("abc"), QStringLiteral("c"), QStringLiteral("xabcx"),
+                                QStringLiteral("zz"), QString()}) {
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+      for (qint64 p = -1; p <= store.ParagraphCount(); ++p) {
+        for (qint64 unit = 0; unit <= 8; ++unit) {
+          for (const bool forward : {true, false}) {
+            for (const qint64 units : {qint64{1}, qint64{4}, qint64{1000}}) {
+              SCOPED_TRACE(needle.toStdString() + " from " + std::to_string(p) + "," + std::to_string(unit) +
+                           (forward ? " next" : " previous") + " slice " + std::to_string(units));
+              const TTextPos from{p, unit};
+              const std::optional<TTextMatch> whole =
+                  forward ? FindNext(store, needle, from, cs) : FindPrevious(store, needle, from, cs);
+              TSliceSearch search(needle, cs, forward, from);
+              int slices = 0;
+              while (search.Continue(store, units) == TSliceSearch::TState::Searching) {
+                ASSERT_LT(++slices, 100);
+              }
+              ASSERT_EQ(search.State() == TSliceSearch::TState::Found, whole.has_value());
+              if (whole) {
+                EXPECT_EQ(search.Match().at, whole->at);
+                EXPECT_EQ(search.Match().length, whole->length);
+                EXPECT_EQ(search.Match().wrapped, whole->wrapped);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(SliceSearch, ASliceReadsAboutAsMuchAsItIsGiven) {
+  TReceiveStore store;
+  for (int i = 0; i < 1000; ++i) {
+    store.Append(QString(99, u'.'));  // 100 units a paragraph with its break
+  }
+  store.Append(u"needle");
+  TSliceSearch search(QStringLiteral("needle"), Qt::CaseSensitive, true, {0, 0});
+  int slices = 1;
+  while (search.Continue(store, 10 * 100) == TSliceSearch::TState::Searching) {
+    ++slices;
+  }
+  EXPECT_EQ(slices, 101);
+  EXPECT_EQ(search.Match().at, (TTextPos{1000, 0}));
+  TSliceCount count(QStringLiteral("."), Qt::CaseSensitive);
+  slices = 1;
+  while (!count.Continue(store, 10 * 100)) {
+    ++slices;
+  }
+  EXPECT_EQ(count.Matches(), 99 * 1000);
+  EXPECT_EQ(slices, 101);
+}
+
+// Lines come and the oldest go between slices: the match found is a real one, and the one expected.
+TEST(SliceSearch, FollowsTheTextAsItChanges) {
+  TReceiveStore store(TReceiveLimit{.paragraphs = 50});
+  for (int i = 0; i < 50; ++i) {
+    store.Append(i == 10 ? u"old needle" : u"line");
+  }
+  // Forward from paragraph 20: the lines that come meanwhile are searched, the first of them holds it.
+  TSliceSearch forward(QStringLiteral("needle"), Qt::CaseSensitive, true, {20, 0});
+  EXPECT_EQ(forward.Continue(store, 1), TSliceSearch::TState::Searching);
+  const qint64 dropped = store.Append(u"new needle");
+  forward.Dropped(dropped);
+  while (forward.Continue(store, 1) == TSliceSearch::TState::Searching) {
+  }
+  ASSERT_EQ(forward.State(), TSliceSearch::TState::Found);
+  EXPECT_EQ(store.Paragraph(forward.Match().at.paragraph), QStringLiteral("new needle"));
+  EXPECT_FALSE(forward.Match().wrapped);
+
+  // Backwards from the end, while the old match goes: it is found where it now is.
+  TSliceSearch backward(QStringLiteral("old"), Qt::CaseSensitive, false, {store.ParagraphCount() - 1, 0});
+  EXPECT_EQ(backward.Continue(store, 1), TSliceSearch::TState::Searching);
+  for (int i = 0; i < 5; ++i) {
+    backward.Dropped(store.Append(u"line"));
+  }
+  while (backward.Continue(store, 1) == TSliceSearch::TState::Searching) {
+  }
+  ASSERT_EQ(backward.State(), TSliceSearch::TState::Found);
+  EXPECT_EQ(store.Paragraph(backward.Match().at.paragraph), QStringLiteral("old needle"));
+
+  // The text emptied meanwhile: nothing is found, and nothing is read out of bounds.
+  TSliceSearch gone(QStringLiteral("zz"), Qt::CaseSensitive, true, {30, 0});
+  EXPECT_EQ(gone.Continue(store, 1), TSliceSearch::TState::Searching);
+  store.Clear();
+  EXPECT_EQ(gone.Continue(store, 1), TSliceSearch::TState::NotFound);
+}
+
 }  // namespace

@@ -102,7 +102,12 @@ TEST_F(SendChoices, LineEndingAndChecksumGoOutCountedAndEchoed) {
        "01 03 00 00 00 01 84 0A"},
       {"CR LF", false, "CRC-32", "123456789", false, "123456789" + QByteArray::fromHex("CBF43926"),
        "123456789[CB F4 39 26]"},
-      {"LF", true, "XOR8", "41", true, QByteArray::fromHex("410A4B"), "41 0A 4B"},
+      // A hex text spells every byte: no line ending, whatever is chosen.
+      {"LF", true, "XOR8", "41", true, QByteArray::fromHex("4141"), "41 41"},
+      {"CR", true, "CRC-16/MODBUS", "01 03 00 00 00 02", true, QByteArray::fromHex("010300000002C40B"),
+       "01 03 00 00 00 02 C4 0B"},
+      // Text: the checksum covers the payload and goes before the line ending.
+      {"CR LF", true, "SUM8", "AT", false, QByteArray("AT\x95\r\n"), "AT[95]\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -117,9 +122,14 @@ TEST_F(SendChoices, LineEndingAndChecksumGoOutCountedAndEchoed) {
     EXPECT_TRUE(text.endsWith(QStringLiteral(" 发送】 ") + QString::fromLatin1(c.echo)))
         << text.toStdString();
   }
+  // The send box's tip shows the order of what goes out.
+  window->cbsendHex->setChecked(false);
+  EXPECT_EQ(window->Memo2->toolTip(), QStringLiteral("发送顺序：内容 → SUM8 → 行尾 CR LF"));
+  window->cbsendHex->setChecked(true);
+  EXPECT_EQ(window->Memo2->toolTip(), QStringLiteral("发送顺序：字节 → SUM8（十六进制不加行尾）"));
   // Chosen in one run, there at the next.
   TFrmMain next;
-  EXPECT_EQ(next.SendMenus->Options(), (TSendOptions{TLineEnding::Lf, true, TChecksum::Xor8}));
+  EXPECT_EQ(next.SendMenus->Options(), (TSendOptions{TLineEnding::CrLf, true, TChecksum::Sum8}));
 }
 
 TEST_F(SendChoices, ReceivedFramesNotEndingWithTheirChecksumAreMarkedWhenAsked) {
@@ -157,9 +167,9 @@ TEST_F(SendChoices, TheFrameGapIsTheReadIntervalAndIsRemembered) {
   EXPECT_EQ(next.Comm1->ReadIntervalTimeout(), 1u);
 }
 
-// Two bursts 10 ms apart: a 5 ms gap hands them over as two blocks, two stamped lines; a 1000 ms gap as
-// one.
-TEST_F(SendChoices, BurstsTenMillisecondsApartAreTwoBlocksWithAFiveMillisecondGap) {
+// Two bursts 80 ms apart: a 5 ms gap hands them over as two blocks, two stamped lines, every time (the
+// default 100 ms would join them); two bursts 10 ms apart with a 1000 ms gap are one.
+TEST_F(SendChoices, BurstsEightyMillisecondsApartAreTwoBlocksWithAFiveMillisecondGap) {
   TPty pty;
   // A second opening of the device, made before the window's exclusive one, to see what waits unread.
   const int watch = ::open(pty.SlavePath().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
@@ -170,9 +180,9 @@ TEST_F(SendChoices, BurstsTenMillisecondsApartAreTwoBlocksWithAFiveMillisecondGa
   };
   Open(pty);
 
-  // Plays the device: the second burst goes out 10 ms after the first, or after the port has taken the
-  // first (that it lay unread and is gone, or that the window has it).
-  auto bursts = [&](bool afterTaken) {
+  // Plays the device: the second burst goes out `pauseMs` after the first, or after the port has taken
+  // the first (that it lay unread and is gone, or that the window has it).
+  auto bursts = [&](bool afterTaken, int pauseMs) {
     const qint64 before = window->RxCount;
     const qint64 lines = window->Memo1->LineCount();
     EXPECT_TRUE(pty.Write("first"));
@@ -181,24 +191,23 @@ TEST_F(SendChoices, BurstsTenMillisecondsApartAreTwoBlocksWithAFiveMillisecondGa
       seen = seen || unread() > 0;
       return (seen && unread() == 0) || window->RxCount > before;
     }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the device's pause, not a wait
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));  // the device's pause, not a wait
     EXPECT_TRUE(pty.Write("second"));
     EXPECT_TRUE(WaitFor([&] { return window->RxCount >= before + 11; }));
     return window->Memo1->LineCount() - lines;
   };
 
+  // Sixteen times the gap, yet under the default 100 ms: a loaded machine does not keep the reader off
+  // the cores that long, so every round must split.
   window->FrameGap->Select(5);
-  // A loaded machine can keep the reader off the cores past its 5 ms; one clean round of three shows it.
-  bool split = false;
-  for (int round = 0; round < 3 && !split; ++round) {
-    split = bursts(true) == 2;
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(bursts(true, 80), 2) << "round " << round;
+    const QStringList rows = Payloads();
+    EXPECT_EQ(rows.mid(rows.size() - 2), QStringList({" 收到】 first", " 收到】 second"}));
   }
-  EXPECT_TRUE(split) << "three rounds of two bursts each arrived as one block";
-  const QStringList rows = Payloads();
-  EXPECT_EQ(rows.mid(rows.size() - 2), QStringList({" 收到】 first", " 收到】 second"}));
 
   window->FrameGap->Select(1000);
-  EXPECT_EQ(bursts(false), 1);
+  EXPECT_EQ(bursts(false, 10), 1);
   EXPECT_EQ(Payloads().last(), QStringLiteral(" 收到】 firstsecond"));
   ::close(watch);
 }

@@ -1,0 +1,240 @@
+#include "ComPortServer.h"
+
+using namespace telnet;
+
+namespace {
+
+constexpr char Signature[] = "Tavrel shared port";
+
+bool Ours(std::uint8_t option) {
+  return option == OptBinary || option == OptSga;
+}
+
+std::string Answer(std::uint8_t command, const std::string& value) {
+  return ComPortCommand(static_cast<std::uint8_t>(command + cpo::ServerOffset), value);
+}
+
+std::string Answer(std::uint8_t command, std::uint8_t value) {
+  return Answer(command, std::string(1, static_cast<char>(value)));
+}
+
+std::string Be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+}  // namespace
+
+std::string TComPortServer::Start() {
+  std::string out;
+  for (const std::uint8_t option : {OptBinary, OptSga}) {
+    out += Negotiation(Will, option);
+    askedWill_[option] = true;
+    out += Negotiation(Do, option);
+    askedDo_[option] = true;
+  }
+  out += Negotiation(Do, OptComPort);
+  askedDo_[OptComPort] = true;
+  return out;
+}
+
+void TComPortServer::Take(const TTelnetEvent& event, std::string& reply,
+                          std::vector<TComPortRequest>& requests) {
+  if (event.Kind == TTelnetEvent::TKind::Subnegotiation) {
+    if (event.Option == OptComPort && agreed_) {
+      Command(event.Payload, reply, requests);
+    }
+    return;
+  }
+  if (event.Kind != TTelnetEvent::TKind::Negotiation) {
+    return;
+  }
+  const std::uint8_t option = event.Option;
+  switch (event.Verb) {
+    case Will:  // the client offers: binary, go-ahead, and its side of COM-PORT-OPTION
+      if (!Ours(option) && option != OptComPort) {
+        reply += Negotiation(Dont, option);
+      } else if (!him_[option]) {
+        him_[option] = true;
+        if (!askedDo_[option]) {
+          reply += Negotiation(Do, option);
+        }
+        askedDo_[option] = false;
+        if (option == OptComPort) {
+          agreed_ = true;
+        }
+      }
+      break;
+    case Wont:
+      if (him_[option] || askedDo_[option]) {
+        if (him_[option]) {
+          reply += Negotiation(Dont, option);
+        }
+        him_[option] = askedDo_[option] = false;
+        if (option == OptComPort) {
+          agreed_ = false;
+        }
+      }
+      break;
+    case Do:  // ECHO is refused: the far port's bytes are all the client gets
+      if (!Ours(option)) {
+        reply += Negotiation(Wont, option);
+      } else if (!us_[option]) {
+        us_[option] = true;
+        if (!askedWill_[option]) {
+          reply += Negotiation(Will, option);
+        }
+        askedWill_[option] = false;
+      }
+      break;
+    case Dont:
+      if (us_[option] || askedWill_[option]) {
+        if (us_[option]) {
+          reply += Negotiation(Wont, option);
+        }
+        us_[option] = askedWill_[option] = false;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TComPortServer::Command(const std::string& payload, std::string& reply,
+                             std::vector<TComPortRequest>& requests) {
+  if (payload.empty()) {
+    return;
+  }
+  const auto command = static_cast<std::uint8_t>(payload[0]);
+  const std::string value = payload.substr(1);
+  const std::uint8_t byte = value.empty() ? 0 : static_cast<std::uint8_t>(value[0]);
+  using TKind = TComPortRequest::TKind;
+  switch (command) {
+    case cpo::Signature:
+      if (value.empty()) {
+        reply += Answer(command, std::string(Signature));
+      }
+      break;
+    case cpo::SetBaudRate:
+      if (value.size() == 4) {
+        const std::uint32_t baud = static_cast<std::uint32_t>(static_cast<std::uint8_t>(value[0])) << 24 |
+                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(value[1])) << 16 |
+                                   static_cast<std::uint32_t>(static_cast<std::uint8_t>(value[2])) << 8 |
+                                   static_cast<std::uint8_t>(value[3]);
+        if (baud != 0) {
+          line_.BaudRate = baud;
+          requests.push_back({TKind::BaudRate, baud});
+        }
+        reply += Answer(command, Be32(line_.BaudRate));
+      }
+      break;
+    case cpo::SetDataSize:
+      if (byte >= 5 && byte <= 8) {
+        line_.DataSize = byte;
+        requests.push_back({TKind::DataSize, byte});
+      }
+      reply += Answer(command, line_.DataSize);
+      break;
+    case cpo::SetParity:
+      if (byte >= 1 && byte <= 5) {
+        line_.Parity = byte;
+        requests.push_back({TKind::Parity, byte});
+      }
+      reply += Answer(command, line_.Parity);
+      break;
+    case cpo::SetStopSize:
+      if (byte >= 1 && byte <= 3) {
+        line_.StopSize = byte;
+        requests.push_back({TKind::StopSize, byte});
+      }
+      reply += Answer(command, line_.StopSize);
+      break;
+    case cpo::SetControl:
+      reply += Answer(command, ControlAnswer(byte, requests));
+      break;
+    case cpo::NotifyLineState:
+      reply += Answer(command, std::uint8_t{0});
+      break;
+    case cpo::NotifyModemState:
+      reply += Answer(command, static_cast<std::uint8_t>(lastLines_ & cpo::ModemLevels));
+      break;
+    case cpo::SetLineStateMask:
+      reply += Answer(command, byte);
+      break;
+    case cpo::SetModemStateMask:
+      modemMask_ = byte;
+      reply += Answer(command, byte);
+      break;
+    case cpo::PurgeData:
+      if (byte >= 1 && byte <= 3) {
+        requests.push_back({TKind::Purge, byte});
+      }
+      reply += Answer(command, byte);
+      break;
+    default:
+      // Flow-control suspend and resume: TCP's own flow control holds the client already.
+      break;
+  }
+}
+
+std::uint8_t TComPortServer::ControlAnswer(std::uint8_t value, std::vector<TComPortRequest>& requests) {
+  auto set = [&](std::uint8_t v) {
+    requests.push_back({TComPortRequest::TKind::Control, v});
+    return v;
+  };
+  switch (value) {
+    case 0:  // asks for the outbound flow control
+      return line_.OutFlow;
+    case cpo::OutFlowNone:
+    case cpo::OutFlowXonXoff:
+    case cpo::OutFlowHardware:
+      line_.OutFlow = value;
+      return set(value);
+    case 4:  // asks for the break state
+      return line_.Break ? cpo::BreakOn : cpo::BreakOff;
+    case cpo::BreakOn:
+    case cpo::BreakOff:
+      line_.Break = value == cpo::BreakOn;
+      return set(value);
+    case 7:  // asks for DTR
+      return line_.Dtr ? cpo::DtrOn : cpo::DtrOff;
+    case cpo::DtrOn:
+    case cpo::DtrOff:
+      line_.Dtr = value == cpo::DtrOn;
+      return set(value);
+    case 10:  // asks for RTS
+      return line_.Rts ? cpo::RtsOn : cpo::RtsOff;
+    case cpo::RtsOn:
+    case cpo::RtsOff:
+      line_.Rts = value == cpo::RtsOn;
+      return set(value);
+    case 13:  // asks for the inbound flow control
+      return line_.InFlow;
+    case cpo::InFlowNone:
+    case cpo::InFlowXonXoff:
+    case cpo::InFlowHardware:
+      line_.InFlow = value;
+      return set(value);
+    default:
+      // DCD, DTR and DSR flow control are not offered: the answer says what stays in force.
+      return line_.InFlow;
+  }
+}
+
+std::string TComPortServer::ModemState(std::uint32_t lines) {
+  const std::uint8_t levels = static_cast<std::uint8_t>(lines & cpo::ModemLevels);
+  const std::uint8_t changed = static_cast<std::uint8_t>((levels ^ lastLines_) & cpo::ModemLevels);
+  lastLines_ = levels;
+  if (changed == 0) {
+    return {};
+  }
+  std::uint8_t value = levels;
+  value |= (changed & cpo::ModemCts) ? 0x01 : 0;
+  value |= (changed & cpo::ModemDsr) ? 0x02 : 0;
+  value |= ((changed & cpo::ModemRi) && !(levels & cpo::ModemRi)) ? cpo::ModemRiTrailingEdge : 0;
+  value |= (changed & cpo::ModemCd) ? cpo::ModemDeltaCd : 0;
+  if ((value & modemMask_) == 0) {
+    return {};
+  }
+  return Answer(cpo::NotifyModemState, static_cast<std::uint8_t>(value & modemMask_));
+}

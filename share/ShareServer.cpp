@@ -1,0 +1,318 @@
+#include "ShareServer.h"
+
+#include <QTcpSocket>
+#include <algorithm>
+#include <string>
+
+#include "CommCodes.h"
+#include "TComm.h"
+#include "net/ComPortServer.h"
+#include "net/Telnet.h"
+
+namespace {
+
+// How soon bytes the port's writer refused are offered again.
+constexpr int RetryMs = 10;
+constexpr qint64 ReadBufferBytes = 64 * 1024;
+
+QString AddressOf(const QTcpSocket& socket) {
+  QHostAddress host = socket.peerAddress();
+  bool mapped = false;
+  const quint32 v4 = host.toIPv4Address(&mapped);
+  if (mapped) {
+    host = QHostAddress(v4);
+  }
+  return host.protocol() == QAbstractSocket::IPv6Protocol
+             ? QStringLiteral("[%1]:%2").arg(host.toString()).arg(socket.peerPort())
+             : QStringLiteral("%1:%2").arg(host.toString()).arg(socket.peerPort());
+}
+
+TComPortLine LineOf(const TComm& comm) {
+  TComPortLine line;
+  line.BaudRate = comm.BaudRate();
+  line.DataSize = static_cast<std::uint8_t>(static_cast<int>(comm.ByteSize()) + 5);
+  line.Parity = static_cast<std::uint8_t>(static_cast<int>(comm.Parity()) + 1);
+  line.StopSize = comm.StopBits() == TStopBits::_2 ? 2 : comm.StopBits() == TStopBits::_1_5 ? 3 : 1;
+  line.OutFlow = comm.Outx_CtsFlow()       ? telnet::cpo::OutFlowHardware
+                 : comm.Outx_XonXoffFlow() ? telnet::cpo::OutFlowXonXoff
+                                           : telnet::cpo::OutFlowNone;
+  line.InFlow = comm.Inx_XonXoffFlow() ? telnet::cpo::InFlowXonXoff : telnet::cpo::InFlowNone;
+  line.Dtr = comm.DtrControl() != TDtrControl::DtrDisable;
+  line.Rts = comm.RtsControl() != TRtsControl::RtsDisable;
+  return line;
+}
+
+// A line request of an RFC 2217 client, applied to the port.
+void Apply(TComm& comm, const TComPortRequest& request) {
+  using TKind = TComPortRequest::TKind;
+  namespace cpo = telnet::cpo;
+  const std::uint32_t v = request.Value;
+  switch (request.Kind) {
+    case TKind::BaudRate:
+      comm.SetBaudRate(v);
+      break;
+    case TKind::DataSize:
+      comm.SetByteSize(static_cast<TByteSize>(v - 5));
+      break;
+    case TKind::Parity:
+      comm.SetParity(static_cast<TParity>(v - 1));
+      break;
+    case TKind::StopSize:
+      comm.SetStopBits(v == 2 ? TStopBits::_2 : v == 3 ? TStopBits::_1_5 : TStopBits::_1);
+      break;
+    case TKind::Purge:
+      break;  // what is in flight between the port and its device cannot be called back from here
+    case TKind::Control:
+      switch (v) {
+        case cpo::OutFlowNone:
+          comm.SetOutx_CtsFlow(false);
+          comm.SetOutx_XonXoffFlow(false);
+          break;
+        case cpo::OutFlowXonXoff:
+          comm.SetOutx_CtsFlow(false);
+          comm.SetOutx_XonXoffFlow(true);
+          break;
+        case cpo::OutFlowHardware:
+          comm.SetOutx_XonXoffFlow(false);
+          comm.SetOutx_CtsFlow(true);
+          break;
+        case cpo::InFlowNone:
+          comm.SetInx_XonXoffFlow(false);
+          break;
+        case cpo::InFlowXonXoff:
+          comm.SetInx_XonXoffFlow(true);
+          break;
+        case cpo::BreakOn:
+        case cpo::BreakOff:
+          comm.SetBreak(v == cpo::BreakOn);
+          break;
+        case cpo::DtrOn:
+        case cpo::DtrOff:
+          comm.SetDtr(v == cpo::DtrOn);
+          break;
+        case cpo::RtsOn:
+        case cpo::RtsOff:
+          comm.SetRts(v == cpo::RtsOn);
+          break;
+        default:
+          break;
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+// One connected client: its socket, what it sent that the port has not taken yet, and in RFC 2217 mode
+// its Telnet state.
+class TShareClient {
+ public:
+  TShareClient(QTcpSocket* socket, bool telnet, const TComPortLine& line)
+      : socket_(socket), address_(AddressOf(*socket)), telnet_(telnet), comPort_(line) {
+    // Bytes the port cannot take yet stay in the system's buffers, so that TCP holds the client back.
+    socket_->setReadBufferSize(ReadBufferBytes);
+  }
+  ~TShareClient() { socket_->deleteLater(); }
+
+  QTcpSocket& Socket() { return *socket_; }
+  const QString& Address() const { return address_; }
+  QByteArray& ToPort() { return toPort_; }
+  bool Telnet() const { return telnet_; }
+
+  void Start() {
+    if (telnet_) {
+      Send(comPort_.Start());
+    }
+  }
+
+  // Reads what the client sent, unless earlier bytes still wait for the port.
+  void Read(TComm& comm) {
+    if (!toPort_.isEmpty()) {
+      return;
+    }
+    QByteArray bytes = socket_->readAll();
+    if (telnet_) {
+      events_.clear();
+      const std::size_t n =
+          decoder_.Decode(bytes.data(), static_cast<std::size_t>(bytes.size()), bytes.data(), events_);
+      bytes.truncate(static_cast<qsizetype>(n));
+      std::string reply;
+      std::vector<TComPortRequest> requests;
+      for (const telnet::TTelnetEvent& event : events_) {
+        comPort_.Take(event, reply, requests);
+      }
+      for (const TComPortRequest& request : requests) {
+        Apply(comm, request);
+      }
+      Send(reply);
+    }
+    toPort_ = bytes;
+  }
+
+  // Sends to the client; false when too much already waits for it.
+  bool Deliver(const char* bytes, qsizetype count) {
+    if (telnet_) {
+      std::string coded;
+      telnet::AppendData(coded, bytes, static_cast<std::size_t>(count));
+      socket_->write(coded.data(), static_cast<qint64>(coded.size()));
+    } else {
+      socket_->write(bytes, count);
+    }
+    return socket_->bytesToWrite() <= TShareServer::MaxQueued;
+  }
+
+  void ModemLines(std::uint32_t lines) {
+    if (telnet_ && comPort_.Agreed()) {
+      Send(comPort_.ModemState(lines));
+    }
+  }
+
+ private:
+  void Send(const std::string& bytes) {
+    if (!bytes.empty()) {
+      socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+  }
+
+  QTcpSocket* socket_;
+  QString address_;
+  bool telnet_;
+  QByteArray toPort_;
+  telnet::TDecoder decoder_;
+  std::vector<telnet::TTelnetEvent> events_;
+  TComPortServer comPort_;
+};
+
+TShareServer::TShareServer(TComm& comm, QObject* parent) : QObject(parent), comm_(comm) {
+  connect(&server_, &QTcpServer::newConnection, this, &TShareServer::Accept);
+  retry_.setSingleShot(true);
+  retry_.setInterval(RetryMs);
+  connect(&retry_, &QTimer::timeout, this, &TShareServer::Pump);
+}
+
+TShareServer::~TShareServer() {
+  Close();
+}
+
+bool TShareServer::Listen(TMode mode, const QHostAddress& address, quint16 port) {
+  Close();
+  mode_ = mode;
+  return server_.listen(address, port);
+}
+
+void TShareServer::Close() {
+  server_.close();
+  retry_.stop();
+  for (auto& client : clients_) {
+    client->Socket().disconnect(this);
+    client->Socket().abort();
+  }
+  clients_.clear();
+}
+
+bool TShareServer::IsListening() const {
+  return server_.isListening();
+}
+
+quint16 TShareServer::Port() const {
+  return server_.serverPort();
+}
+
+QString TShareServer::ErrorText() const {
+  return server_.errorString();
+}
+
+int TShareServer::ClientCount() const {
+  return static_cast<int>(clients_.size());
+}
+
+void TShareServer::Accept() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    if (clients_.size() >= static_cast<std::size_t>(MaxClients)) {
+      const QString address = AddressOf(*socket);
+      socket->abort();
+      socket->deleteLater();
+      emit ClientDropped(address, TDropReason::TooMany);
+      continue;
+    }
+    auto client = std::make_unique<TShareClient>(socket, mode_ == TMode::Rfc2217, LineOf(comm_));
+    TShareClient* raw = client.get();
+    clients_.push_back(std::move(client));
+    connect(socket, &QTcpSocket::readyRead, this, [this, raw] {
+      raw->Read(comm_);
+      Pump();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, raw] {
+      const QString address = raw->Address();
+      Remove(raw);
+      emit ClientLeft(address);
+    });
+    raw->Start();
+    emit ClientJoined(raw->Address());
+    if (socket->bytesAvailable() > 0) {
+      raw->Read(comm_);
+      Pump();
+    }
+  }
+}
+
+void TShareServer::Remove(TShareClient* client) {
+  const auto it =
+      std::find_if(clients_.begin(), clients_.end(), [&](const auto& c) { return c.get() == client; });
+  if (it != clients_.end()) {
+    (*it)->Socket().disconnect(this);
+    clients_.erase(it);
+  }
+}
+
+void TShareServer::Pump() {
+  bool waiting = false;
+  for (std::size_t i = 0; i < clients_.size(); ++i) {
+    TShareClient& client = *clients_[i];
+    for (;;) {
+      QByteArray& bytes = client.ToPort();
+      while (!bytes.isEmpty()) {
+        const auto n = static_cast<std::uint16_t>(std::min<qsizetype>(bytes.size(), 65535));
+        if (!comm_.SendBytes(bytes.constData(), n)) {
+          break;
+        }
+        emit ClientSent(bytes.left(n), client.Address());
+        bytes.remove(0, n);
+      }
+      if (!bytes.isEmpty()) {
+        waiting = true;
+        break;
+      }
+      // Bytes held back while the port was busy are read now.
+      if (client.Socket().bytesAvailable() == 0) {
+        break;
+      }
+      client.Read(comm_);
+    }
+  }
+  if (waiting && comm_.IsOpen()) {
+    retry_.start();
+  }
+}
+
+void TShareServer::PortReceived(const char* bytes, qsizetype count) {
+  std::vector<TShareClient*> slow;
+  for (auto& client : clients_) {
+    if (!client->Deliver(bytes, count)) {
+      slow.push_back(client.get());
+    }
+  }
+  for (TShareClient* client : slow) {
+    const QString address = client->Address();
+    client->Socket().disconnect(this);
+    client->Socket().abort();
+    Remove(client);
+    emit ClientDropped(address, TDropReason::TooSlow);
+  }
+}
+
+void TShareServer::ModemLinesChanged(std::uint32_t lines) {
+  for (auto& client : clients_) {
+    client->ModemLines(lines);
+  }
+}

@@ -1,0 +1,115 @@
+// The RFC 2217 server's state machine of a shared port: its offer, its answers to negotiations, and the
+// answer and port request for each COM-PORT-OPTION command.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ComPortServer.h"
+#include "CommCodes.h"
+#include "Telnet.h"
+
+using namespace telnet;
+using TKind = TTelnetEvent::TKind;
+using TReq = TComPortRequest::TKind;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values) {
+    out.push_back(static_cast<char>(v));
+  }
+  return out;
+}
+
+TTelnetEvent Negotiate(std::uint8_t verb, std::uint8_t option) {
+  return {TKind::Negotiation, verb, option, {}};
+}
+
+TTelnetEvent Sub(std::initializer_list<int> payload) {
+  return {TKind::Subnegotiation, Sb, OptComPort, Bytes(payload)};
+}
+
+std::string Answer(std::initializer_list<int> payload) {
+  std::string value = Bytes(payload);
+  const auto command = static_cast<std::uint8_t>(value[0]);
+  return ComPortCommand(command, value.substr(1));
+}
+
+TEST(ComPortServer, OffersAndAgreesOnTheClientsWill) {
+  TComPortServer server{TComPortLine{}};
+  EXPECT_EQ(server.Start(), Bytes({255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 253, 44}));
+  std::string reply;
+  std::vector<TComPortRequest> requests;
+  // A command before agreement is not taken.
+  server.Take(Sub({1, 0, 0, 0x25, 0x80}), reply, requests);
+  EXPECT_TRUE(reply.empty() && requests.empty());
+  server.Take(Negotiate(Will, OptComPort), reply, requests);
+  EXPECT_TRUE(server.Agreed());
+  EXPECT_EQ(reply, "") << "the DO went with the offer";
+  server.Take(Negotiate(Do, OptEcho), reply, requests);
+  EXPECT_EQ(reply, Negotiation(Wont, OptEcho));
+  reply.clear();
+  server.Take(Negotiate(Will, 24), reply, requests);
+  EXPECT_EQ(reply, Negotiation(Dont, 24));
+}
+
+TEST(ComPortServer, EveryCommandIsAnsweredWithTheValueInForce) {
+  struct TCase {
+    const char* name;
+    TTelnetEvent in;
+    std::string reply;
+    std::vector<TComPortRequest> requests;
+  };
+  const std::vector<TCase> cases = {
+      {"baud 57600", Sub({1, 0, 0, 0xE1, 0}), Answer({101, 0, 0, 0xE1, 0}), {{TReq::BaudRate, 57600}}},
+      {"baud asked for", Sub({1, 0, 0, 0, 0}), Answer({101, 0, 0, 0xE1, 0}), {}},
+      {"7 data bits", Sub({2, 7}), Answer({102, 7}), {{TReq::DataSize, 7}}},
+      {"data bits asked for", Sub({2, 0}), Answer({102, 7}), {}},
+      {"4 data bits refused", Sub({2, 4}), Answer({102, 7}), {}},
+      {"even parity", Sub({3, 3}), Answer({103, 3}), {{TReq::Parity, 3}}},
+      {"1.5 stop bits", Sub({4, 3}), Answer({104, 3}), {{TReq::StopSize, 3}}},
+      {"hardware flow", Sub({5, 3}), Answer({105, 3}), {{TReq::Control, 3}}},
+      {"flow asked for", Sub({5, 0}), Answer({105, 3}), {}},
+      {"DTR off", Sub({5, 9}), Answer({105, 9}), {{TReq::Control, 9}}},
+      {"DTR asked for", Sub({5, 7}), Answer({105, 9}), {}},
+      {"RTS asked for", Sub({5, 10}), Answer({105, 11}), {}},
+      {"break on", Sub({5, 5}), Answer({105, 5}), {{TReq::Control, 5}}},
+      {"break asked for", Sub({5, 4}), Answer({105, 5}), {}},
+      {"purge both", Sub({12, 3}), Answer({112, 3}), {{TReq::Purge, 3}}},
+      {"modem mask", Sub({11, 0x30}), Answer({111, 0x30}), {}},
+      {"signature asked for", Sub({0}), ComPortCommand(100, std::string("Tavrel shared port")), {}},
+      {"a client's signature", Sub({0, 'p', 'y'}), "", {}},
+      {"a cut baud rate", Sub({1, 0, 0}), "", {}},
+      {"flow suspend", Sub({8}), "", {}},
+  };
+  TComPortServer server{TComPortLine{}};
+  std::string reply;
+  std::vector<TComPortRequest> requests;
+  server.Take(Negotiate(Will, OptComPort), reply, requests);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    reply.clear();
+    requests.clear();
+    server.Take(c.in, reply, requests);
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(requests, c.requests);
+  }
+}
+
+TEST(ComPortServer, ModemStateGoesOutOnChangesThroughTheMask) {
+  TComPortServer server{TComPortLine{}};
+  EXPECT_EQ(server.ModemState(MsCtsOn | MsRlsdOn), Answer({107, 0x90 | 0x01 | 0x08}));
+  EXPECT_EQ(server.ModemState(MsCtsOn | MsRlsdOn), "") << "nothing changed";
+  EXPECT_EQ(server.ModemState(MsCtsOn | MsRlsdOn | MsRingOn), Answer({107, 0xD0}));
+  EXPECT_EQ(server.ModemState(MsCtsOn | MsRlsdOn), Answer({107, 0x90 | 0x04})) << "the ring's trailing edge";
+  std::string reply;
+  std::vector<TComPortRequest> requests;
+  server.Take(Negotiate(Will, OptComPort), reply, requests);
+  server.Take(Sub({11, 0x08}), reply, requests);  // carrier changes only
+  EXPECT_EQ(server.ModemState(MsRlsdOn), "") << "CTS fell, but the client asked for carrier changes only";
+  EXPECT_EQ(server.ModemState(0), Answer({107, 0x08}));
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// Sharing an open port: TComm on a pseudo-terminal (the test plays the device), clients on real loopback
+// connections, and pySerial's RFC 2217 client setting the line through the shared port.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "CommCodes.h"
+#include "NetPeers.h"
+#include "Pty.h"
+#include "ShareServer.h"
+#include "TComm.h"
+#include "WaitFor.h"
+#include "net/Telnet.h"
+
+namespace {
+
+// A client on a blocking socket of its own, read by a thread (so the test's event loop stays free).
+class TClient {
+ public:
+  explicit TClient(quint16 port, bool read = true) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    if (read) {
+      reader_ = std::thread([this] {
+        char buffer[65536];
+        for (;;) {
+          const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+          if (n <= 0) {
+            closed_ = true;
+            return;
+          }
+          std::lock_guard lock(lock_);
+          got_.append(buffer, n);
+        }
+      });
+    }
+  }
+  ~TClient() {
+    ::shutdown(fd_, SHUT_RDWR);
+    if (reader_.joinable()) {
+      reader_.join();
+    }
+    ::close(fd_);
+  }
+  bool Connected() const { return connected_; }
+  bool Closed() const { return closed_; }
+  void Send(const QByteArray& bytes) {
+    ::send(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+  }
+  // A copy of its own: a shared one would be freed by the reader's next append.
+  QByteArray Got() {
+    std::lock_guard lock(lock_);
+    return QByteArray(got_.constData(), got_.size());
+  }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  std::atomic<bool> closed_{false};
+  std::mutex lock_;
+  QByteArray got_;
+  std::thread reader_;
+};
+
+class ShareServer : public testing::Test {
+ protected:
+  void SetUp() override {
+    comm.SetCommName(pty.SlavePath());
+    comm.SetOutx_XonXoffFlow(false);
+    comm.SetInx_XonXoffFlow(false);
+    comm.OnReceiveData = [this](QObject*, const char* bytes, std::uint16_t n) {
+      share.PortReceived(bytes, n);
+    };
+    comm.OpenPort();
+    QObject::connect(&share, &TShareServer::ClientSent,
+                     [this](const QByteArray& bytes, const QString& address) {
+                       sent += bytes;
+                       senders << address;
+                     });
+    QObject::connect(&share, &TShareServer::ClientDropped,
+                     [this](const QString& address, TShareServer::TDropReason reason) {
+                       dropped.push_back({address, reason});
+                     });
+  }
+  void TearDown() override {
+    share.Close();
+    comm.ClosePort();
+  }
+
+  // Reads the device side on a thread of its own while the event loop runs the server.
+  QByteArray ReadDevice(qsizetype count) {
+    std::atomic<bool> done{false};
+    QByteArray got;
+    std::thread reader([&] {
+      got = pty.Read(count, std::chrono::seconds(20));
+      done = true;
+    });
+    WaitFor([&] { return done.load(); }, 30000);
+    reader.join();
+    return got;
+  }
+
+  static QByteArray Random(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+      bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+    }
+    return bytes;
+  }
+
+  TPty pty;
+  TComm comm;
+  TShareServer share{comm};
+  QByteArray sent;
+  QStringList senders;
+  std::vector<std::pair<QString, TShareServer::TDropReason>> dropped;
+};
+
+TEST_F(ShareServer, ListensOnLoopbackByDefaultAndMirrorsThePortToEveryClient) {
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Raw)) << share.ErrorText().toStdString();
+  EXPECT_TRUE(Listening(share.Port()));
+  TClient a(share.Port());
+  TClient b(share.Port());
+  ASSERT_TRUE(a.Connected() && b.Connected());
+  ASSERT_TRUE(WaitFor([&] { return share.ClientCount() == 2; }));
+
+  const QByteArray fromDevice = Random(300000);
+  ASSERT_TRUE(pty.Write(fromDevice));
+  ASSERT_TRUE(
+      WaitFor([&] { return a.Got().size() >= fromDevice.size() && b.Got().size() >= fromDevice.size(); }));
+  EXPECT_TRUE(a.Got() == fromDevice);
+  EXPECT_TRUE(b.Got() == fromDevice);
+
+  const QByteArray fromClient = Random(100000);
+  a.Send(fromClient);
+  EXPECT_EQ(ReadDevice(fromClient.size()), fromClient);
+  ASSERT_TRUE(WaitFor([&] { return sent.size() >= fromClient.size(); }));
+  EXPECT_TRUE(sent == fromClient);
+  ASSERT_FALSE(senders.isEmpty());
+  EXPECT_TRUE(senders.first().startsWith(QStringLiteral("127.0.0.1:"))) << senders.first().toStdString();
+}
+
+TEST_F(ShareServer, TurnsAwayTheNinthClient) {
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Raw));
+  std::vector<std::unique_ptr<TClient>> clients;
+  for (int i = 0; i < TShareServer::MaxClients; ++i) {
+    clients.push_back(std::make_unique<TClient>(share.Port()));
+  }
+  ASSERT_TRUE(WaitFor([&] { return share.ClientCount() == TShareServer::MaxClients; }));
+  TClient ninth(share.Port());
+  ASSERT_TRUE(WaitFor([&] { return ninth.Closed(); }));
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].second, TShareServer::TDropReason::TooMany);
+  EXPECT_EQ(share.ClientCount(), TShareServer::MaxClients);
+  // One leaves, and there is room again.
+  clients.pop_back();
+  ASSERT_TRUE(WaitFor([&] { return share.ClientCount() == TShareServer::MaxClients - 1; }));
+  TClient again(share.Port());
+  ASSERT_TRUE(WaitFor([&] { return share.ClientCount() == TShareServer::MaxClients; }));
+  EXPECT_FALSE(again.Closed());
+}
+
+TEST_F(ShareServer, AClientThatDoesNotReadIsDroppedAndHoldsNobodyUp) {
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Raw));
+  TClient reader(share.Port());
+  TClient sleeper(share.Port(), false);
+  const int small = 4096;
+  ::setsockopt(sleeper.Fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ASSERT_TRUE(WaitFor([&] { return share.ClientCount() == 2; }));
+  // 40 MB through the owner's hand-over, as the port's reader would give it.
+  const QByteArray block = Random(65536);
+  qsizetype total = 0;
+  for (int i = 0; i < 640; ++i) {
+    share.PortReceived(block.constData(), block.size());
+    total += block.size();
+    // At the pace of a client that reads: a port floods no faster than its readers take it in.
+    ASSERT_TRUE(WaitFor([&] { return reader.Got().size() >= total - (1 << 20); }));
+  }
+  ASSERT_TRUE(WaitFor([&] { return reader.Got().size() >= total; }, 30000));
+  ASSERT_EQ(dropped.size(), 1u);
+  EXPECT_EQ(dropped[0].second, TShareServer::TDropReason::TooSlow);
+  EXPECT_EQ(share.ClientCount(), 1);
+  EXPECT_EQ(reader.Got().size(), total);
+}
+
+// pySerial's client, run as the far user would run it: it sets 57600 baud and 8N1, writes, then reads.
+TEST_F(ShareServer, PySerialSetsTheLineAndReadsAndWritesInRfc2217Mode) {
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Rfc2217));
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("client.py"));
+  QFile file(script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(import sys, serial
+port = serial.serial_for_url(sys.argv[1], baudrate=57600, timeout=10)
+port.write(bytes(range(256)))
+port.flush()
+print('ready', flush=True)
+data = port.read(int(sys.argv[2]))
+print(data.hex(), flush=True)
+port.close()
+)");
+  file.close();
+  const QByteArray toClient = QByteArray("from the device \xFF\xFF and on") + Random(3000);
+  // Debian's interpreter, the one python3-serial is installed for (another python3 may come first on PATH).
+  TPeerProcess python(
+      QStringLiteral("/usr/bin/python3"),
+      {script, QStringLiteral("rfc2217://127.0.0.1:%1").arg(share.Port()), QString::number(toClient.size())});
+  ASSERT_TRUE(python.Started());
+  ASSERT_TRUE(WaitFor(
+      [&] { return python.Output().contains("ready") || python.Process().state() == QProcess::NotRunning; },
+      15000));
+  ASSERT_TRUE(python.Output().contains("ready")) << python.Errors().toStdString();
+  EXPECT_EQ(comm.BaudRate(), 57600u);
+  EXPECT_EQ(PtyOutputSpeed(pty.Master()), 57600u);
+  QByteArray all;
+  for (int i = 0; i < 256; ++i) {
+    all.append(static_cast<char>(i));
+  }
+  EXPECT_EQ(ReadDevice(256), all);
+  ASSERT_TRUE(pty.Write(toClient));
+  ASSERT_TRUE(WaitFor([&] { return python.Process().state() == QProcess::NotRunning; }, 20000));
+  const QList<QByteArray> lines = python.Output().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2) << python.Output().toStdString() << python.Errors().toStdString();
+  EXPECT_EQ(QByteArray::fromHex(lines[1]), toClient);
+  EXPECT_EQ(python.Process().exitCode(), 0) << python.Errors().toStdString();
+}
+
+// Another Tavrel, as a client of the shared port, sets the line through it.
+TEST_F(ShareServer, TavrelsOwnClientSetsTheBaudRateThroughTheSharedPort) {
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Rfc2217));
+  TComm far;
+  far.SetCommName(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share.Port()));
+  far.SetBaudRate(230400);
+  far.SetOutx_XonXoffFlow(false);
+  far.SetInx_XonXoffFlow(false);
+  QByteArray got;
+  far.OnReceiveData = [&](QObject*, const char* bytes, std::uint16_t n) { got.append(bytes, n); };
+  far.OpenPort();
+  ASSERT_TRUE(WaitFor([&] { return comm.BaudRate() == 230400u; }));
+  EXPECT_EQ(PtyOutputSpeed(pty.Master()), 230400u);
+  const QByteArray bytes = Random(5000);
+  ASSERT_TRUE(far.SendBytes(bytes.constData(), static_cast<std::uint16_t>(bytes.size())));
+  EXPECT_EQ(ReadDevice(bytes.size()), bytes);
+  ASSERT_TRUE(pty.Write(bytes));
+  ASSERT_TRUE(WaitFor([&] { return got.size() >= bytes.size(); }));
+  EXPECT_TRUE(got == bytes);
+  far.ClosePort();
+}
+
+}  // namespace

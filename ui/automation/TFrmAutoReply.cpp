@@ -1,0 +1,369 @@
+#include "TFrmAutoReply.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
+
+#include "Application.h"
+#include "AutoReplyEngine.h"
+#include "Dialogs.h"
+
+namespace {
+
+enum TColumn { ColOn, ColName, ColKind, ColPattern, ColReply, ColDelay, ColOnce, ColCount };
+
+const QString kTitle = QStringLiteral("自动应答");
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setToolTip(toolTip);
+  return button;
+}
+
+QLabel* Buddy(QWidget* parent, const QString& caption, QWidget* buddy) {
+  auto* label = new QLabel(caption, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
+QString OneLine(QString text) {
+  return text.replace(QStringLiteral("\r\n"), QStringLiteral("⏎")).replace(u'\n', QStringLiteral("⏎"));
+}
+
+}  // namespace
+
+TFrmAutoReply::TFrmAutoReply(TAutoReplyEngine& engine, QWidget* parent)
+    : QWidget(parent, Qt::Window), engine_(engine) {
+  setObjectName(QStringLiteral("FrmAutoReply"));
+  setWindowTitle(kTitle);
+  CreateControls();
+  const TAutoReplyLoad load = LoadAutoReply(AutoReplyPath());
+  SetRules(load.rules);
+  if (!load.problem.isEmpty()) {
+    mayWrite_ = !load.asideAs.isEmpty();
+    const QString text =
+        load.asideAs.isEmpty()
+            ? QStringLiteral("无法读取自动应答规则 %1：%2。\n请检查这个文件；改好之前不会写它。")
+                  .arg(AutoReplyPath(), load.problem)
+            : QStringLiteral(
+                  "自动应答规则文件已损坏（%1），已改名保存为 %2。\n现在没有规则："
+                  "可以在 工具 → 自动应答 里导入修好的文件，或重新建立规则。")
+                  .arg(load.problem, load.asideAs);
+    // Told once the window is up, not in the middle of building it.
+    QTimer::singleShot(
+        0, this, [this, text] { Dialogs().MessageBox(parentWidget(), QMessageBox::Warning, kTitle, text); });
+  }
+}
+
+void TFrmAutoReply::CreateControls() {
+  Table = new QTableWidget(0, ColCount, this);
+  Table->setObjectName(QStringLiteral("Table"));
+  Table->setHorizontalHeaderLabels({QStringLiteral("启用"), QStringLiteral("名称"), QStringLiteral("匹配"),
+                                    QStringLiteral("模式"), QStringLiteral("应答"), QStringLiteral("延时"),
+                                    QStringLiteral("次数")});
+  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Table->setSelectionMode(QAbstractItemView::SingleSelection);
+  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Table->horizontalHeader()->setSectionResizeMode(ColPattern, QHeaderView::Stretch);
+  Table->verticalHeader()->setVisible(false);
+  Table->setToolTip(QStringLiteral("收到的数据与某条规则的模式相符时，自动发送它的应答"));
+
+  cbEnabled = new QCheckBox(QStringLiteral("启用(&N)"), this);
+  cbEnabled->setObjectName(QStringLiteral("cbEnabled"));
+  cbEnabled->setToolTip(QStringLiteral("不勾选时这条规则不起作用"));
+  edName = new QLineEdit(this);
+  edName->setObjectName(QStringLiteral("edName"));
+  edName->setToolTip(QStringLiteral("规则的名称，应答的回显里会带上它"));
+  cbKind = new QComboBox(this);
+  cbKind->setObjectName(QStringLiteral("cbKind"));
+  cbKind->setToolTip(QStringLiteral("文本按所选编码匹配；十六进制写成 0D 0A；正则是正则表达式"));
+  for (const TPatternKind kind : AllPatternKinds()) {
+    cbKind->addItem(PatternKindName(kind), static_cast<int>(kind));
+  }
+  edPattern = new QLineEdit(this);
+  edPattern->setObjectName(QStringLiteral("edPattern"));
+  edPattern->setToolTip(QStringLiteral("在收到的数据里等待的内容，跨数据块也能匹配"));
+  edReply = new QPlainTextEdit(this);
+  edReply->setObjectName(QStringLiteral("edReply"));
+  edReply->setToolTip(QStringLiteral("匹配后发送的内容：文本，或十六进制字节如 01 03 00 00"));
+  edReply->setFixedHeight(48);
+  cbHex = new QCheckBox(QStringLiteral("十六进制(&H)"), this);
+  cbHex->setObjectName(QStringLiteral("cbHex"));
+  cbHex->setToolTip(QStringLiteral("勾选时应答按十六进制字节发送"));
+  cbEnding = new QComboBox(this);
+  cbEnding->setObjectName(QStringLiteral("cbEnding"));
+  cbEnding->setToolTip(QStringLiteral("应答换行处和末尾发送的行尾"));
+  for (const TLineEnding e : AllLineEndings()) {
+    cbEnding->addItem(LineEndingName(e), static_cast<int>(e));
+  }
+  cbChecksum = new QComboBox(this);
+  cbChecksum->setObjectName(QStringLiteral("cbChecksum"));
+  cbChecksum->setToolTip(QStringLiteral("附加在应答末尾的校验"));
+  for (const TChecksum c : AllChecksums()) {
+    cbChecksum->addItem(ChecksumName(c), static_cast<int>(c));
+  }
+  seDelay = new QSpinBox(this);
+  seDelay->setObjectName(QStringLiteral("seDelay"));
+  seDelay->setRange(0, TAutoReplyRule::kMaxDelayMs);
+  seDelay->setSuffix(QStringLiteral(" ms"));
+  seDelay->setToolTip(QStringLiteral("匹配后等多久再发送应答"));
+  cbOnce = new QCheckBox(QStringLiteral("只应答一次(&O)"), this);
+  cbOnce->setObjectName(QStringLiteral("cbOnce"));
+  cbOnce->setToolTip(QStringLiteral("勾选时每次打开串口后只应答第一次匹配；否则每次匹配都应答"));
+  lbProblem = new QLabel(this);
+  lbProblem->setObjectName(QStringLiteral("lbProblem"));
+  lbProblem->setStyleSheet(QStringLiteral("color: #b00000"));
+  lbProblem->setWordWrap(true);
+
+  btnAdd = Button(this, "btnAdd", QStringLiteral("新增(&A)"), QStringLiteral("在列表末尾加一条规则"));
+  btnRemove = Button(this, "btnRemove", QStringLiteral("删除(&D)"), QStringLiteral("删除选中的规则"));
+  btnUp = Button(this, "btnUp", QStringLiteral("上移(&U)"), QStringLiteral("选中的规则往前移"));
+  btnDown = Button(this, "btnDown", QStringLiteral("下移(&W)"), QStringLiteral("选中的规则往后移"));
+  btnImport =
+      Button(this, "btnImport", QStringLiteral("导入(&I)…"), QStringLiteral("从文件读入规则，替换当前规则"));
+  btnExport = Button(this, "btnExport", QStringLiteral("导出(&E)…"), QStringLiteral("把规则写到文件"));
+
+  auto* editor = new QFormLayout;
+  auto* top = new QHBoxLayout;
+  top->addWidget(edName, 1);
+  top->addWidget(cbEnabled);
+  editor->addRow(Buddy(this, QStringLiteral("名称(&M)："), edName), top);
+  auto* match = new QHBoxLayout;
+  match->addWidget(cbKind);
+  match->addWidget(edPattern, 1);
+  editor->addRow(Buddy(this, QStringLiteral("模式(&P)："), edPattern), match);
+  editor->addRow(Buddy(this, QStringLiteral("应答(&R)："), edReply), edReply);
+  auto* form = new QHBoxLayout;
+  form->addWidget(cbHex);
+  form->addWidget(Buddy(this, QStringLiteral("行尾(&L)："), cbEnding));
+  form->addWidget(cbEnding);
+  form->addWidget(Buddy(this, QStringLiteral("校验(&K)："), cbChecksum));
+  form->addWidget(cbChecksum);
+  form->addWidget(Buddy(this, QStringLiteral("延时(&T)："), seDelay));
+  form->addWidget(seDelay);
+  form->addWidget(cbOnce);
+  form->addStretch();
+  editor->addRow(form);
+  editor->addRow(lbProblem);
+
+  auto* edit = new QHBoxLayout;
+  for (QPushButton* b : {btnAdd, btnRemove, btnUp, btnDown}) {
+    edit->addWidget(b);
+  }
+  edit->addStretch();
+  edit->addWidget(btnImport);
+  edit->addWidget(btnExport);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Table, 1);
+  layout->addLayout(editor);
+  layout->addLayout(edit);
+  resize(720, 480);
+
+  connect(Table, &QTableWidget::currentCellChanged, this, Guarded([this] { ShowRule(); }));
+  connect(edName, &QLineEdit::textEdited, this, Guarded([this] { EditRule(); }));
+  connect(edPattern, &QLineEdit::textEdited, this, Guarded([this] { EditRule(); }));
+  connect(edReply, &QPlainTextEdit::textChanged, this, Guarded([this] { EditRule(); }));
+  for (QCheckBox* box : {cbEnabled, cbHex, cbOnce}) {
+    connect(box, &QCheckBox::toggled, this, Guarded([this] { EditRule(); }));
+  }
+  for (QComboBox* box : {cbKind, cbEnding, cbChecksum}) {
+    connect(box, &QComboBox::activated, this, Guarded([this] { EditRule(); }));
+  }
+  connect(seDelay, &QSpinBox::valueChanged, this, Guarded([this] { EditRule(); }));
+  connect(btnAdd, &QPushButton::clicked, this, Guarded([this] {
+            TAutoReplyRule rule;
+            rule.name = QStringLiteral("规则 %1").arg(rules_.size() + 1);
+            rules_.append(rule);
+            Changed();
+            ShowRow(static_cast<int>(rules_.size()) - 1);
+          }));
+  connect(btnRemove, &QPushButton::clicked, this, Guarded([this] {
+            const int row = Current();
+            if (row >= 0) {
+              rules_.removeAt(row);
+              Changed();
+              ShowRow(std::min(row, static_cast<int>(rules_.size()) - 1));
+            }
+          }));
+  connect(btnUp, &QPushButton::clicked, this, Guarded([this] { Move(-1); }));
+  connect(btnDown, &QPushButton::clicked, this, Guarded([this] { Move(1); }));
+  connect(btnImport, &QPushButton::clicked, this, Guarded([this] {
+            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入自动应答规则"), {},
+                                                              QStringLiteral("JSON (*.json);;所有文件 (*)"));
+            if (!path.isEmpty()) {
+              Import(path);
+            }
+          }));
+  connect(btnExport, &QPushButton::clicked, this, Guarded([this] {
+            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出自动应答规则"),
+                                                              QStringLiteral("autoreply.json"),
+                                                              QStringLiteral("JSON (*.json);;所有文件 (*)"));
+            if (!path.isEmpty()) {
+              Export(path);
+            }
+          }));
+}
+
+void TFrmAutoReply::SetRules(const TAutoReplyList& rules) {
+  rules_ = rules;
+  engine_.SetRules(rules_);
+  Fill();
+  ShowRow(rules_.isEmpty() ? -1 : 0);
+}
+
+bool TFrmAutoReply::Import(const QString& path) {
+  QString error;
+  QFile file(path);
+  std::optional<TAutoReplyList> rules;
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+  } else {
+    rules = AutoReplyFromJson(file.readAll(), &error);
+  }
+  if (!rules) {
+    Dialogs().MessageBox(this, QMessageBox::Warning, kTitle,
+                         QStringLiteral("无法导入 %1：%2。请选择导出的自动应答规则文件").arg(path, error));
+    return false;
+  }
+  mayWrite_ = true;
+  SetRules(*rules);
+  Changed();
+  return true;
+}
+
+bool TFrmAutoReply::Export(const QString& path) {
+  QString error;
+  if (!SaveAutoReply(path, rules_, &error)) {
+    Dialogs().MessageBox(this, QMessageBox::Warning, kTitle,
+                         QStringLiteral("无法导出到 %1：%2。请换一个文件夹").arg(path, error));
+    return false;
+  }
+  return true;
+}
+
+void TFrmAutoReply::Fill() {
+  showing_ = true;
+  Table->setRowCount(static_cast<int>(rules_.size()));
+  for (int row = 0; row < rules_.size(); ++row) {
+    const TAutoReplyRule& r = rules_[row];
+    const QString cells[ColCount] = {r.enabled ? QStringLiteral("✔") : QString(),
+                                     r.name,
+                                     PatternKindName(r.pattern.kind),
+                                     r.pattern.text,
+                                     (r.hex ? QStringLiteral("[十六进制] ") : QString()) + OneLine(r.reply),
+                                     QStringLiteral("%1 ms").arg(r.delayMs),
+                                     r.once ? QStringLiteral("一次") : QStringLiteral("每次")};
+    for (int column = 0; column < ColCount; ++column) {
+      if (QTableWidgetItem* item = Table->item(row, column)) {
+        item->setText(cells[column]);
+      } else {
+        Table->setItem(row, column, new QTableWidgetItem(cells[column]));
+      }
+    }
+  }
+  showing_ = false;
+}
+
+void TFrmAutoReply::ShowRow(int row) {
+  Fill();
+  Table->setCurrentCell(row, row < 0 ? -1 : ColName);
+  ShowRule();
+}
+
+void TFrmAutoReply::ShowRule() {
+  const int row = Current();
+  const bool any = row >= 0;
+  showing_ = true;
+  const TAutoReplyRule rule = any ? rules_[row] : TAutoReplyRule{};
+  cbEnabled->setChecked(rule.enabled);
+  // Only what differs is set, so that typing keeps its place.
+  if (edName->text() != rule.name) {
+    edName->setText(rule.name);
+  }
+  cbKind->setCurrentIndex(cbKind->findData(static_cast<int>(rule.pattern.kind)));
+  if (edPattern->text() != rule.pattern.text) {
+    edPattern->setText(rule.pattern.text);
+  }
+  if (edReply->toPlainText() != rule.reply) {
+    edReply->setPlainText(rule.reply);
+  }
+  cbHex->setChecked(rule.hex);
+  cbEnding->setCurrentIndex(cbEnding->findData(static_cast<int>(rule.ending)));
+  cbChecksum->setCurrentIndex(cbChecksum->findData(static_cast<int>(rule.checksum)));
+  seDelay->setValue(rule.delayMs);
+  cbOnce->setChecked(rule.once);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{cbEnabled, edName, cbKind, edPattern, edReply, cbHex, cbEnding,
+                                       cbChecksum, seDelay, cbOnce, btnRemove, btnUp, btnDown}) {
+    w->setEnabled(any);
+  }
+  const TStreamMatcher matcher(rule.pattern, TEncoding::Utf8);
+  lbProblem->setText(any && !matcher.IsValid() ? matcher.Error() : QString());
+  showing_ = false;
+}
+
+void TFrmAutoReply::EditRule() {
+  const int row = Current();
+  if (showing_ || row < 0) {
+    return;
+  }
+  TAutoReplyRule& r = rules_[row];
+  r.enabled = cbEnabled->isChecked();
+  r.name = edName->text();
+  r.pattern.kind = static_cast<TPatternKind>(cbKind->currentData().toInt());
+  r.pattern.text = edPattern->text();
+  r.reply = edReply->toPlainText();
+  r.hex = cbHex->isChecked();
+  r.ending = static_cast<TLineEnding>(cbEnding->currentData().toInt());
+  r.checksum = static_cast<TChecksum>(cbChecksum->currentData().toInt());
+  r.delayMs = seDelay->value();
+  r.once = cbOnce->isChecked();
+  Changed();
+  Fill();
+  ShowRule();
+}
+
+void TFrmAutoReply::Move(int by) {
+  const int row = Current();
+  const int to = row + by;
+  if (row < 0 || to < 0 || to >= rules_.size()) {
+    return;
+  }
+  rules_.swapItemsAt(row, to);
+  Changed();
+  ShowRow(to);
+}
+
+void TFrmAutoReply::Changed() {
+  engine_.SetRules(rules_);
+  if (!mayWrite_) {
+    return;
+  }
+  QString error;
+  if (!SaveAutoReply(AutoReplyPath(), rules_, &error)) {
+    Dialogs().MessageBox(
+        this, QMessageBox::Warning, kTitle,
+        QStringLiteral("无法保存 %1：%2。请检查配置文件夹能否写入").arg(AutoReplyPath(), error));
+  }
+}
+
+int TFrmAutoReply::Current() const {
+  const int row = Table->currentRow();
+  return row >= 0 && row < rules_.size() ? row : -1;
+}

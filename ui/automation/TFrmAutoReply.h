@@ -1,0 +1,67 @@
+#pragma once
+// The auto-reply window (工具 → 自动应答): a table of rules, each a pattern in the received stream and the
+// reply it gets, with a delay, once or every time, on or off. The rules work whether or not the window is
+// open; they are kept in the configuration folder after every change.
+
+#include <QWidget>
+
+#include "AutoReplyRules.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class TAutoReplyEngine;
+
+class TFrmAutoReply : public QWidget {
+  Q_OBJECT
+ public:
+  // The engine runs the rules; the window edits them. A damaged rules file found at start is set aside and
+  // the user told so.
+  TFrmAutoReply(TAutoReplyEngine& engine, QWidget* parent = nullptr);
+
+  const TAutoReplyList& Rules() const { return rules_; }
+  void SetRules(const TAutoReplyList& rules);
+  // Replace the rules with a file's, or write them to one; a failure is shown in a message box.
+  bool Import(const QString& path);
+  bool Export(const QString& path);
+
+  QTableWidget* Table = nullptr;
+  QCheckBox* cbEnabled = nullptr;
+  QLineEdit* edName = nullptr;
+  QComboBox* cbKind = nullptr;
+  QLineEdit* edPattern = nullptr;
+  QPlainTextEdit* edReply = nullptr;
+  QCheckBox* cbHex = nullptr;
+  QComboBox* cbEnding = nullptr;
+  QComboBox* cbChecksum = nullptr;
+  QSpinBox* seDelay = nullptr;
+  QCheckBox* cbOnce = nullptr;
+  QLabel* lbProblem = nullptr;
+  QPushButton* btnAdd = nullptr;
+  QPushButton* btnRemove = nullptr;
+  QPushButton* btnUp = nullptr;
+  QPushButton* btnDown = nullptr;
+  QPushButton* btnImport = nullptr;
+  QPushButton* btnExport = nullptr;
+
+ private:
+  void CreateControls();
+  void Fill();
+  void ShowRow(int row);
+  void ShowRule();
+  void EditRule();
+  void Move(int by);
+  void Changed();
+  int Current() const;
+
+  TAutoReplyEngine& engine_;
+  TAutoReplyList rules_;
+  bool showing_ = false;
+  // False while the file could not be read nor set aside: it is never written over.
+  bool mayWrite_ = true;
+};
