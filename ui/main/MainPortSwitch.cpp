@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "NetConnect.h"
 #include "PortChoice.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -90,12 +91,20 @@ void TFrmMain::btnSwitchClick() {
     TakeListChoice(ComboBox3, 5, &TComm::SetParity, Comm1);
     TakeListChoice(ComboBox4, 4, &TComm::SetByteSize, Comm1);
     TakeListChoice(ComboBox5, 3, &TComm::SetStopBits, Comm1);
+    // A port across the network is reached on a thread of its own; this runs again once it answers.
+    if (BeginNetConnect()) {
+      return;
+    }
     emit PortOpening();
     OpenComm1();
     PortOpen = true;
     Codec->Reset();  // no half character carries over from an earlier opening
     btnSwitch->setText(kCloseCaption);
   } else {
+    if (NetConnect->Busy()) {
+      CancelNetConnect();
+      return;
+    }
     Comm1->ClosePort();
     PortOpen = false;
     btnSwitch->setText(kOpenCaption);

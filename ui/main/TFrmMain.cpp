@@ -19,6 +19,7 @@
 #include <initializer_list>
 
 #include "Lamps.h"
+#include "NetPorts.h"
 #include "PortChoice.h"
 #include "PortList.h"
 #include "ReceiveMemo.h"
@@ -139,6 +140,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindReceiveTools();
   BindSession();
   BindAutomation();
+  BindNetwork();
+  BindShare();
   FormCreate();
 }
 
@@ -318,6 +321,7 @@ void TFrmMain::FormCreate() {
     ports.append(ComboBox1->itemText(i));
   }
   ListSerialPorts(ports);
+  AppendNetPorts(ports);
   FillPortList(ComboBox1, ports);
   ComboBox1->setCurrentIndex(0);
   Comm1->SetCommName(ChosenPort(ComboBox1));

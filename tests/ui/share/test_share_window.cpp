@@ -1,0 +1,115 @@
+// 工具 → 共享端口… through the real window: the port is a pseudo-terminal (the test plays the board on its
+// master side) and the clients are socat processes on 127.0.0.1.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+
+#include "NetPeers.h"
+#include "TFrmShare.h"
+#include "TerminalFixture.h"
+
+namespace {
+
+class ShareWindow : public TerminalTest {
+ protected:
+  TFrmShare* Share() {
+    window->ActionShare->trigger();
+    return window->ShareWindow;
+  }
+
+  // A socat client on the shared port: its standard input goes to the port, the port's bytes come out.
+  std::unique_ptr<TPeerProcess> Client(quint16 port) {
+    return std::make_unique<TPeerProcess>(
+        QStringLiteral("socat"),
+        QStringList{QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
+  }
+};
+
+TEST_F(ShareWindow, AClientSeesWhatThePortReceivesAndWhatItSendsReachesThePort) {
+  TPty pty;
+  Open(pty);
+  TFrmShare* share = Share();
+  ASSERT_NE(share, nullptr);
+  EXPECT_TRUE(share->isVisible());
+  const quint16 port = FreePort();
+  share->sePort->setValue(port);
+  ASSERT_FALSE(share->cbAllAddresses->isChecked()) << "127.0.0.1 unless chosen";
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  EXPECT_EQ(share->btnStart->text(), QStringLiteral("停止共享(&S)"));
+  EXPECT_FALSE(share->sePort->isEnabled());
+  EXPECT_TRUE(share->lbState->text().contains(QStringLiteral("127.0.0.1")))
+      << share->lbState->text().toStdString();
+
+  auto client = Client(port);
+  ASSERT_TRUE(client->Started());
+  ASSERT_TRUE(WaitFor([&] { return share->lstClients->count() == 1; }));
+  const QString address = share->lstClients->item(0)->text();
+  EXPECT_TRUE(address.startsWith(QStringLiteral("127.0.0.1:"))) << address.toStdString();
+
+  // The board's bytes reach the client...
+  Receive(pty, "boot> ");
+  ASSERT_TRUE(WaitFor([&] { return client->Output().contains("boot> "); })) << client->Output().toStdString();
+  // ...and the client's reach the board, counted and echoed as a send with the client's address.
+  const qint64 sentBefore = window->TxCount;
+  client->Write("help\n");
+  EXPECT_EQ(ReadWhileRunning(pty, 5), QByteArray("help\n"));
+  ASSERT_TRUE(WaitFor([&] { return window->TxCount == sentBefore + 5; }));
+  EXPECT_TRUE(
+      window->Memo1->Text().contains(QStringLiteral(" 发送】 [") + address + QStringLiteral("] help")))
+      << window->Memo1->Text().toStdString();
+
+  // The client goes: the list follows. Stopping ends the sharing.
+  client->CloseInput();
+  client->Stop();
+  ASSERT_TRUE(WaitFor([&] { return share->lstClients->count() == 0; }));
+  share->btnStart->click();
+  EXPECT_FALSE(share->Server().IsListening());
+  EXPECT_FALSE(Listening(port));
+  EXPECT_EQ(share->btnStart->text(), QStringLiteral("开始共享(&S)"));
+  EXPECT_TRUE(share->sePort->isEnabled());
+}
+
+TEST_F(ShareWindow, EveryAddressIsAnExplicitChoiceWithAWarningAndChoicesAreRemembered) {
+  TFrmShare* share = Share();
+  EXPECT_FALSE(share->cbAllAddresses->isChecked());
+  EXPECT_FALSE(share->lbWarning->isVisible());
+  share->cbAllAddresses->setChecked(true);
+  EXPECT_TRUE(share->lbWarning->isVisible());
+  EXPECT_TRUE(share->lbWarning->text().contains(QStringLiteral("没有密码")));
+  const quint16 port = FreePort();
+  share->sePort->setValue(port);
+  share->cbMode->setCurrentIndex(1);
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  EXPECT_TRUE(share->lbState->text().contains(QStringLiteral("所有地址")));
+  EXPECT_TRUE(share->lbState->text().contains(QStringLiteral("rfc2217://")));
+  share->Stop();
+
+  // A new window comes back with the same choices.
+  window = std::make_unique<TFrmMain>();
+  window->show();
+  TFrmShare* again = Share();
+  EXPECT_TRUE(again->cbAllAddresses->isChecked());
+  EXPECT_EQ(again->sePort->value(), port);
+  EXPECT_EQ(again->cbMode->currentIndex(), 1);
+  again->cbAllAddresses->setChecked(false);
+  again->cbMode->setCurrentIndex(0);
+}
+
+TEST_F(ShareWindow, APortInUseIsRefusedWithTheReason) {
+  // Another program's server on the port; here a second server of this one.
+  TShareServer other(*window->Comm1);
+  ASSERT_TRUE(other.Listen(TShareServer::TMode::Raw, QHostAddress::LocalHost, 0));
+  TFrmShare* share = Share();
+  share->sePort->setValue(other.Port());
+  EXPECT_FALSE(share->Start());
+  EXPECT_FALSE(share->Server().IsListening());
+  EXPECT_TRUE(share->lbState->text().contains(QStringLiteral("无法在端口 %1 上共享").arg(other.Port())))
+      << share->lbState->text().toStdString();
+  EXPECT_EQ(share->btnStart->text(), QStringLiteral("开始共享(&S)"));
+  EXPECT_TRUE(share->sePort->isEnabled()) << "ready for another port";
+}
+
+}  // namespace
