@@ -152,6 +152,17 @@ void TFrmMain::BindShare() {
             ShareWindow->raise();
             ShareWindow->activateWindow();
           }));
+  // RFC 2217 clients see the modem lines as the lamps do.
+  auto modemChanged = std::move(Comm1->OnModemStateChange);
+  Comm1->OnModemStateChange = [this, modemChanged](QObject* sender, std::uint32_t event) {
+    if (modemChanged) {
+      modemChanged(sender, event);
+    }
+    std::uint32_t lines = 0;
+    if (ShareWindow != nullptr && Comm1->ModemStatus(lines) == TCommStatus::Ok) {
+      ShareWindow->Server().ModemLinesChanged(lines);
+    }
+  };
   connect(this, &TFrmMain::BlockReceived, this, [this](const QByteArray& block) {
     if (ShareWindow != nullptr) {
       ShareWindow->Server().PortReceived(block.constData(), block.size());

@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QSpinBox>
 
+#include <atomic>
+#include <thread>
+
 #include "NetPeers.h"
 #include "TFrmShare.h"
 #include "TerminalFixture.h"
@@ -110,6 +113,53 @@ TEST_F(ShareWindow, APortInUseIsRefusedWithTheReason) {
       << share->lbState->text().toStdString();
   EXPECT_EQ(share->btnStart->text(), QStringLiteral("开始共享(&S)"));
   EXPECT_TRUE(share->sePort->isEnabled()) << "ready for another port";
+}
+
+TEST_F(ShareWindow, AClientThatDoesNotReadIsDroppedWithANoteAndThePortGoesOn) {
+  TPty pty;
+  Open(pty);
+  TFrmShare* share = Share();
+  share->sePort->setValue(FreePort());
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  // Connects with a small receive buffer and never reads; waits on its standard input until killed.
+  TPeerProcess stalled(
+      QStringLiteral("python3"),
+      {QStringLiteral("-c"), QStringLiteral("import socket, sys\n"
+                                            "s = socket.socket()\n"
+                                            "s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)\n"
+                                            "s.connect(('127.0.0.1', %1))\n"
+                                            "sys.stdin.read()\n")
+                                 .arg(share->Server().Port())});
+  ASSERT_TRUE(stalled.Started());
+  ASSERT_TRUE(WaitFor([&] { return share->lstClients->count() == 1; }));
+  const QString address = share->lstClients->item(0)->text();
+
+  // The display paused, so that the note is not cleared away by the flood's own lines.
+  window->btnStopShow->click();
+  ASSERT_FALSE(window->DisplayOn);
+  // The board floods until the client is dropped (the kernel's buffers hold some megabytes before the
+  // server's own queue begins to grow).
+  std::atomic<bool> stop{false};
+  std::atomic<qint64> written{0};
+  std::thread board([&] {
+    const QByteArray chunk(64 * 1024, 'x');
+    while (!stop && written < 256LL * 1024 * 1024 && pty.Write(chunk)) {
+      written += chunk.size();
+    }
+  });
+  const bool noted = WaitFor(
+      [&] { return window->Memo1->Text().contains(QStringLiteral("共享客户端 ") + address); }, 120000);
+  stop = true;
+  board.join();
+  ASSERT_TRUE(noted) << written.load() << " bytes written";
+  EXPECT_TRUE(window->Memo1->Text().contains(QStringLiteral(" 共享】 共享客户端 ") + address +
+                                             QStringLiteral(" 接收太慢（积压超过 4 MB），已断开它")));
+  EXPECT_EQ(share->lstClients->count(), 0);
+  EXPECT_TRUE(window->PortOpen) << "the port goes on";
+  EXPECT_TRUE(share->Server().IsListening());
+  // Everything written is still received.
+  EXPECT_TRUE(WaitFor([&] { return window->RxCount == written; }, 60000))
+      << window->RxCount << " of " << written;
 }
 
 }  // namespace
