@@ -100,6 +100,26 @@ TEST_F(NetPorts, TypedAddressOpensAndBytesPassBothWays) {
   }
 }
 
+TEST_F(NetPorts, UdpAddressWithItsOwnLocalPortCarriesDatagramsBothWays) {
+  const quint16 ours = FreePort(true);
+  const quint16 peer = FreePort(true);
+  TPeerProcess socat(QStringLiteral("socat"),
+                     {QStringLiteral("STDIO"),
+                      QStringLiteral("UDP-DATAGRAM:127.0.0.1:%1,bind=127.0.0.1:%2").arg(ours).arg(peer)});
+  ASSERT_TRUE(socat.Started());
+  ASSERT_TRUE(WaitFor([&] { return UdpBound(peer); }));
+  ASSERT_NO_FATAL_FAILURE(
+      OpenAddress(QStringLiteral("udp://127.0.0.1:%1?bind=127.0.0.1:%2").arg(peer).arg(ours)));
+  EXPECT_TRUE(window->LineSettingsItem->isVisible());
+
+  window->Memo2->setPlainText(QStringLiteral("ping"));
+  window->btnSend->click();
+  ASSERT_TRUE(WaitFor([&] { return socat.Output() == "ping"; })) << socat.Output().toStdString();
+  socat.Write("pong");
+  ASSERT_TRUE(WaitFor([&] { return window->RxCount == 4; }));
+  EXPECT_TRUE(LastLine().endsWith(QStringLiteral("收到】 pong"))) << LastLine().toStdString();
+}
+
 TEST_F(NetPorts, RememberedAddressesAreBounded) {
   for (int i = 0; i < kRememberedNetPortsMax + 5; ++i) {
     RememberNetPort(QStringLiteral("tcp://host%1:7000").arg(i));
