@@ -134,6 +134,8 @@ TEST_F(NetPorts, RememberedAddressesAreBounded) {
 
 TEST_F(NetPorts, FailuresGiveTheOpenMessageWithAReasonToActOn) {
   const quint16 closed = FreePort();
+  TFullListener blackhole;
+  ASSERT_TRUE(blackhole.Full());
   const struct {
     const char* name;
     QString address;
@@ -146,13 +148,17 @@ TEST_F(NetPorts, FailuresGiveTheOpenMessageWithAReasonToActOn) {
       {"name without address", QStringLiteral("tcp://no-such-host.invalid:7000"),
        QStringLiteral("找不到主机 no-such-host.invalid：请检查地址中的主机名"), QStringLiteral("设备不存在")},
       {"malformed", QStringLiteral("tcp://127.0.0.1"), QStringLiteral("网络地址格式有误"), QString()},
+      // After the 5 s the connection is given.
+      {"no answer", Address("rfc2217", blackhole.Port()),
+       QStringLiteral("主机 127.0.0.1 没有应答：请检查地址、网络和防火墙（Connection timed out）"),
+       QString()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.clear();
     window->ComboBox1->setEditText(c.address);
     window->btnSwitch->click();
-    ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }, 20000));
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     const QStringList lines = boxes[0].text.split(u'\n');
