@@ -127,6 +127,8 @@ void TFrmMain::BindShare() {
   connect(ActionShare, &QAction::triggered, this, Guarded([this] {
             if (ShareWindow == nullptr) {
               ShareWindow = new TFrmShare(*Comm1, this);
+              // The port goes first when the window goes: no client may reach it after that.
+              connect(Comm1, &QObject::destroyed, ShareWindow, &TFrmShare::Stop);
               TShareServer& server = ShareWindow->Server();
               // What a client sent has gone to the port: counted and echoed as a send, led by its address.
               connect(
