@@ -42,7 +42,7 @@ qint64 SteadyMs() {
 void TFrmMain::BindNetwork() {
   NetConnect = new TNetConnect(this);
   connect(NetConnect, &TNetConnect::Finished, this,
-          [this](std::shared_ptr<TOpenResult> result) { NetConnectFinished(std::move(result)); });
+          Guarded([this](std::shared_ptr<TOpenResult> result) { NetConnectFinished(std::move(result)); }));
 
   ConnectingItem = new TStatusItem("StatusConnecting", QStringLiteral("正在连接…"),
                                    QStringLiteral("正在连接网络端口；单击此处或 取消连接 即中止"), StatusBar);

@@ -7,7 +7,10 @@
 #include <QListWidget>
 #include <QSpinBox>
 
+#include <poll.h>
+
 #include <atomic>
+#include <cerrno>
 #include <thread>
 
 #include "NetPeers.h"
@@ -143,8 +146,18 @@ TEST_F(ShareWindow, AClientThatDoesNotReadIsDroppedWithANoteAndThePortGoesOn) {
   std::atomic<qint64> written{0};
   std::thread board([&] {
     const QByteArray chunk(64 * 1024, 'x');
-    while (!stop && written < 256LL * 1024 * 1024 && pty.Write(chunk)) {
-      written += chunk.size();
+    while (!stop && written < 256LL * 1024 * 1024) {
+      // Counts exactly what the master took: a chunk may go in part.
+      pollfd ready{pty.Master(), POLLOUT, 0};
+      if (::poll(&ready, 1, 100) <= 0) {
+        continue;  // looks at stop again
+      }
+      const ssize_t n = ::write(pty.Master(), chunk.constData(), static_cast<size_t>(chunk.size()));
+      if (n > 0) {
+        written += n;
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        break;
+      }
     }
   });
   const bool noted = WaitFor(
