@@ -1,6 +1,8 @@
 // Network addresses in the port box, through the real window against real peers on 127.0.0.1: ser2net in
 // front of a pseudo-terminal (the test plays the board on its master side), a listener that never answers,
 // a refused port and a name that does not resolve.
+#include <cerrno>
+
 #include <QAction>
 #include <QStatusBar>
 #include <QTimer>
@@ -256,6 +258,34 @@ TEST_F(NetPorts, AServerThatGoesIsAHangUpAndAutoReconnectBringsItBack) {
   window->Memo2->setPlainText(QStringLiteral("hi"));
   window->btnSend->click();
   EXPECT_EQ(ReadWhileRunning(pty, 2), QByteArray("hi"));
+}
+
+// The second line for each code the device layer gives for a network port, including those no peer here
+// can produce (an unreachable network).
+TEST(NetOpenFailureReason, SaysWhatToCheckForEachCode) {
+  const QString name = QStringLiteral("rfc2217://lab-pi:7001");
+  const struct {
+    int error;
+    QString address;
+    QString reason;
+  } cases[] = {
+      {0, name, QString()},
+      {ENXIO, name, QStringLiteral("找不到主机 lab-pi：请检查地址中的主机名是否写对（名称无法解析）")},
+      {ECONNREFUSED, name,
+       QStringLiteral(
+           "lab-pi 拒绝了连接：请确认该主机的端口 7001 上有服务（如 ser2net）在监听（Connection refused）")},
+      {ETIMEDOUT, name,
+       QStringLiteral("主机 lab-pi 没有应答：请检查地址、网络和防火墙（Connection timed out）")},
+      {ENETUNREACH, name, QStringLiteral("无法到达主机 lab-pi：请检查网络连接（Network is unreachable）")},
+      {EHOSTUNREACH, name, QStringLiteral("无法到达主机 lab-pi：请检查网络连接（No route to host）")},
+      {EINVAL, QStringLiteral("tcp://lab-pi"),
+       QStringLiteral("网络地址格式有误：请写成 tcp://主机:端口、udp://主机:端口 或 rfc2217://主机:端口")},
+      // Any other code: the system's own words.
+      {EMFILE, name, QStringLiteral("Too many open files")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NetOpenFailureReason(c.error, c.address), c.reason) << c.error;
+  }
 }
 
 }  // namespace

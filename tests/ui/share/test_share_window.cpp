@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "NetPeers.h"
+#include "TComm.h"
 #include "TFrmShare.h"
 #include "TerminalFixture.h"
 
@@ -173,6 +174,31 @@ TEST_F(ShareWindow, AClientThatDoesNotReadIsDroppedWithANoteAndThePortGoesOn) {
   // Everything written is still received.
   EXPECT_TRUE(WaitFor([&] { return window->RxCount == written; }, 60000))
       << window->RxCount << " of " << written;
+}
+
+// Another Tavrel's component on the shared port in RFC 2217 mode sets the line of the port shared here.
+TEST_F(ShareWindow, InRfc2217ModeAnotherTavrelSetsTheLine) {
+  TPty pty;
+  Open(pty);
+  ASSERT_EQ(PtyOutputSpeed(pty.Master()), 115200u);
+  TFrmShare* share = Share();
+  share->sePort->setValue(FreePort());
+  share->cbMode->setCurrentIndex(1);
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+
+  TComm far;
+  far.SetCommName(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
+  far.SetBaudRate(57600);
+  far.OpenPort();
+  ASSERT_TRUE(WaitFor([&] { return PtyOutputSpeed(pty.Master()) == 57600u; }))
+      << PtyOutputSpeed(pty.Master());
+  far.SetBaudRate(9600);
+  ASSERT_TRUE(WaitFor([&] { return PtyOutputSpeed(pty.Master()) == 9600u; })) << PtyOutputSpeed(pty.Master());
+  // Data still passes as data, 0xFF included.
+  ASSERT_TRUE(far.SendBytes("\xFF\x01", 2));
+  EXPECT_EQ(ReadWhileRunning(pty, 2), QByteArray("\xFF\x01", 2));
+  far.ClosePort();
+  share->Stop();
 }
 
 }  // namespace
