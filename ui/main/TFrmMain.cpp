@@ -139,6 +139,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindReceiveTools();
   BindSession();
   BindAutomation();
+  BindTransfer();
   FormCreate();
 }
 
