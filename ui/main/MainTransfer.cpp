@@ -7,6 +7,7 @@
 #include <QStatusBar>
 
 #include "Application.h"
+#include "FrameGapMenu.h"
 #include "LogStamp.h"
 #include "ReceiveMemo.h"
 #include "SendHold.h"
@@ -25,16 +26,20 @@ const QString kTag = QStringLiteral(" 文件传输】 ");
 
 void TFrmMain::BindTransfer() {
   Transfer = new TTransferRun(
-      TTransferLine{[this](const QByteArray& bytes) {
-                      if (!PortOpen ||
-                          !Comm1->SendBytes(bytes.constData(), static_cast<std::uint16_t>(bytes.size()))) {
-                        return false;
-                      }
-                      TxCount += bytes.size();
-                      ShowTxCount();
-                      return true;
-                    },
-                    [this] { return static_cast<qint64>(Comm1->OutputWait().Bytes); }},
+      TTransferLine{
+          [this](const QByteArray& bytes) {
+            if (!PortOpen || !Comm1->SendBytes(bytes.constData(), static_cast<std::uint16_t>(bytes.size()))) {
+              return false;
+            }
+            TxCount += bytes.size();
+            ShowTxCount();
+            return true;
+          },
+          [this] { return static_cast<qint64>(Comm1->OutputWait().Bytes); },
+          [this](bool running) {
+            Comm1->SetReadIntervalTimeout(
+                static_cast<std::uint32_t>(running ? TFrameGapMenu::kMinMs : FrameGap->Milliseconds()));
+          }},
       this);
 
   // Received blocks go to the transfer while it runs: counted, but not shown, captured, plotted nor
@@ -86,7 +91,7 @@ void TFrmMain::BindTransfer() {
   });
 
   MenuTools->addSeparator();
-  ActionSendFile = MenuTools->addAction(QStringLiteral("发送文件(&F)…"));
+  ActionSendFile = MenuTools->addAction(QStringLiteral("发送文件(&U)…"));
   ActionSendFile->setObjectName(QStringLiteral("ActionSendFile"));
   ActionSendFile->setToolTip(
       QStringLiteral("用 XMODEM、YMODEM 或 ZMODEM 把文件发给设备，例如 U-Boot 的 loady"));

@@ -129,8 +129,9 @@ void TFrmTransfer::Open(bool send) {
     // Each direction keeps its own text in the name box.
     (send_ ? files_ : folder_) = edWhat->text();
     send_ = send;
-    ShowDirection();
   }
+  // Again each time: lrzsz may have been installed meanwhile.
+  ShowDirection();
   show();
   raise();
   activateWindow();

@@ -59,6 +59,9 @@ bool TTransferRun::Start(const TTransferJob& job) {
     Flush();
   });
   connect(worker_, &TTransferWorker::Finished, this, &TTransferRun::OnFinished);
+  if (line_.running) {
+    line_.running(true);
+  }
   thread_->start();
   Post([](TTransferWorker& worker) { worker.Start(); });
   return true;
@@ -116,6 +119,9 @@ void TTransferRun::OnFinished(const TTransferResult& result) {
   thread->quit();
   if (pending_.isEmpty() && line_.waiting() < kInFlight) {
     poll_.stop();
+  }
+  if (line_.running) {
+    line_.running(false);
   }
   emit Finished(result);
 }

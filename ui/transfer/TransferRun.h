@@ -19,6 +19,9 @@ struct TTransferLine {
   std::function<bool(const QByteArray&)> write;
   // Bytes handed over that have not gone out yet.
   std::function<qint64()> waiting;
+  // True as a run starts, false as it ends: the port hands over what it received at once meanwhile,
+  // rather than after its usual quiet gap, which would cost every block's answer that gap.
+  std::function<void(bool running)> running;
 };
 
 class TTransferRun : public QObject {

@@ -273,13 +273,14 @@ void TTransferWorker::EndLrzsz(bool ok, const QString& message) {
     for (const QFileInfo& file : staged) {
       QString placed;
       QString error;
+      const qint64 size = file.size();
       if (!MoveUnderFreeName(file.filePath(), job_.folder, file.fileName(), &placed, &error)) {
         result.state = TTransferState::Failed;
         result.message = transfer_message::SinkFailed(error);
         break;
       }
       result.files << placed;
-      result.bytes += file.size();
+      result.bytes += size;
     }
   }
   End(result);
