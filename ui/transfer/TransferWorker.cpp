@@ -18,6 +18,10 @@ constexpr int kReportMs = 100;
 // far end that reads them as typed text.
 const QByteArray kLrzszCancel = QByteArray(10, xm::Can) + QByteArray(10, '\b');
 const QString kXmodemName = QStringLiteral("received.bin");
+// What sz may send ahead of the receiver's acknowledgement: about 3 s at 115200 baud. Measured over a relay
+// paced at 115200 baud: a 1.5 MB file without it ended with sz failing (status 128) after the data was
+// through; with it both ends finished cleanly.
+constexpr int kZmodemWindow = 32768;
 
 // lrzsz is stopped when it overruns this: twice the line time of the files at the line's rate (9600 baud
 // when not known) and two minutes more. A receiver does not know the size; it gives up by itself when
@@ -106,9 +110,15 @@ void TTransferWorker::StartLrzsz() {
     emit Output(bytes);
   });
   connect(lrzsz_.get(), &TLrzszProcess::Finished, this, &TTransferWorker::EndLrzsz);
-  const TLrzszCommand command =
-      job_.send ? LrzszSendCommand(job_.choice.protocol, job_.choice.zmodem, job_.files)
-                : LrzszReceiveCommand(job_.choice.protocol, job_.choice.zmodem, kXmodemName);
+  TLrzszCommand command = job_.send
+                              ? LrzszSendCommand(job_.choice.protocol, job_.choice.zmodem, job_.files)
+                              : LrzszReceiveCommand(job_.choice.protocol, job_.choice.zmodem, kXmodemName);
+  if (job_.send && job_.choice.zmodem) {
+    // sz never waits on the pipe, so without a window it runs the whole file ahead of the line and then
+    // gives up waiting for the receiver's answer while the port still drains it.
+    command.args.insert(0, QString::number(kZmodemWindow));
+    command.args.insert(0, QStringLiteral("-w"));
+  }
   lrzsz_->Start(command, folder, LrzszLimit(job_, total_));
 }
 

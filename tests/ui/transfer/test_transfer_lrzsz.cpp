@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <random>
 
 #include "../../transfer/TransferDriver.h"
@@ -103,9 +104,9 @@ class TransferWindow : public TerminalTest {
     return form;
   }
   // lrzsz on the far side, started in `folder`.
-  void StartPeer(const TLrzszCommand& command, const QString& folder) {
+  void StartPeer(const TLrzszCommand& command, const QString& folder, std::chrono::seconds limit = 80s) {
     peer = std::make_unique<TLrzszOnFd>(*far);
-    ASSERT_TRUE(peer->process.Start(command, folder, 80s));
+    ASSERT_TRUE(peer->process.Start(command, folder, limit));
   }
   bool Ended(int limitMs = kLimitMs) {
     return RunUntil([&] { return !window->Transfer->Running(); }, limitMs);
@@ -333,6 +334,34 @@ const TStopCase kStops[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Table, StopMidFile, testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// At serial speed: the far end takes the bytes at 115200 baud's pace. sz writes into a pipe that never
+// fills, so without a window it would be more than a minute ahead of the line and give up waiting for the
+// receiver's last answer (lrzsz exits with status 128) although the data gets through.
+TEST_F(TransferWindow, ZmodemAtSerialSpeedFinishesCleanly) {
+  const QString path = near.filePath(QStringLiteral("fw.bin"));
+  const QByteArray data = RandomBytes(900 * 1024, 13);
+  WriteFile(path, data);
+  StartPeer(LrzszReceiveCommand(TProtocol::Ymodem, true, {}), farDir.path(), 190s);
+  QByteArray line;
+  far->onBytes = [&line](const QByteArray& bytes) { line += bytes; };
+  QTimer pace;
+  QObject::connect(&pace, &QTimer::timeout, &pace, [&] {
+    peer->process.Feed(line.left(576));  // 11520 bytes a second
+    line.remove(0, qMin<qsizetype>(576, line.size()));
+  });
+  pace.start(50);
+  TFrmTransfer* form = Form(true, "zmodem");
+  form->edWhat->setText(path);
+  form->btnStart->click();
+  ASSERT_TRUE(Ended(200000)) << "hung: " << Shown();
+  ASSERT_TRUE(RunUntil([&] { return peer->finished; }, 30000));
+  EXPECT_EQ(result.state, TTransferState::Done) << result.message.toStdString();
+  EXPECT_TRUE(peer->ok) << peer->message.toStdString();
+  EXPECT_TRUE(ReadFile(farDir.filePath(QStringLiteral("fw.bin"))) == data);
+  // The pace held: the line took its time, so sz was never far ahead.
+  EXPECT_GT(result.elapsedMs, 60000);
+}
 
 TEST_F(TransferWindow, NoReceiverEndsWithAClearMessageAndCancels) {
   QByteArray heard;
