@@ -120,7 +120,7 @@ void TFrmMain::NetConnectFinished(std::shared_ptr<TOpenResult> result) {
 }
 
 void TFrmMain::BindShare() {
-  ActionShare = MenuTools->addAction(QStringLiteral("共享端口(&N)…"));
+  ActionShare = MenuTools->addAction(QStringLiteral("共享端口(&H)…"));
   ActionShare->setObjectName(QStringLiteral("ActionShare"));
   ActionShare->setToolTip(
       QStringLiteral("让网络上的客户端（另一个 Tavrel、pySerial、telnet）一起使用打开的串口"));
