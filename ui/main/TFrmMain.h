@@ -55,6 +55,8 @@ class TEscapeReader;
 class TLineSplitter;
 class TStampMenu;
 class TViewMenu;
+class TTerminalMenu;
+class TTerminalView;
 struct TSendForm;
 
 class TFrmMain : public QWidget {
@@ -182,6 +184,10 @@ class TFrmMain : public QWidget {
   TScriptRunner* Scripts = nullptr;
   QAction* ActionScript = nullptr;
   TFrmScript* ScriptWindow();
+  // The terminal view in the receive area's place, and its choices (MainTerminal.cpp).
+  TTerminalView* Terminal = nullptr;
+  TTerminalMenu* TerminalChoice = nullptr;
+  bool TerminalShown() const;
   // A send made by a tool rather than typed: the send button's road, its echo led by [tag].
   bool SendTagged(const QString& tag, TSendForm form);
 
@@ -278,6 +284,9 @@ class TFrmMain : public QWidget {
   TFrmLineSend* lineSendWindow_ = nullptr;
   TFrmScript* scriptWindow_ = nullptr;
   void BindScripts();
+  void BindTerminal();
+  void ShowReceiveView();
+  void FlashBell();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;
