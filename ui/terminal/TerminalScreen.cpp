@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -86,18 +87,48 @@ struct TTerminalCallbacks {
     return 1;
   }
 
-  // A line scrolled off the top of the main screen: kept without its trailing blanks.
+  // A line scrolled off the top of the main screen: kept without its trailing blanks, which are found
+  // before any colour is converted (a flood of short lines is mostly blanks).
   static int PushLine(int columns, const VTermScreenCell* cells, void* user) {
     auto* self = static_cast<TTerminalScreen*>(user);
+    int used = columns;
+    while (used > 0) {
+      const VTermScreenCell& cell = cells[used - 1];
+      if (cell.chars[0] != 0 || cell.attrs.reverse || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+        break;
+      }
+      --used;
+    }
     std::vector<TTermCell> line;
-    line.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) {
-      line.push_back(CellOf(*self, cells[i]));
+    line.reserve(static_cast<std::size_t>(used));
+    // Neighbouring cells mostly share their colours: each pair is converted once.
+    VTermColor lastFg{};
+    VTermColor lastBg{};
+    QRgb fg = 0;
+    QRgb bg = 0;
+    bool have = false;
+    for (int i = 0; i < used; ++i) {
+      const VTermScreenCell& cell = cells[i];
+      if (!have || std::memcmp(&cell.fg, &lastFg, sizeof lastFg) != 0 ||
+          std::memcmp(&cell.bg, &lastBg, sizeof lastBg) != 0) {
+        const TTermCell converted = CellOf(*self, cell);
+        lastFg = cell.fg;
+        lastBg = cell.bg;
+        fg = converted.fg;
+        bg = converted.bg;
+        have = true;
+      }
+      TTermCell out;
+      out.ch = cell.chars[0] == static_cast<uint32_t>(-1) ? TTermCell::kRightHalf : cell.chars[0];
+      out.fg = fg;
+      out.bg = bg;
+      out.flags = Flags(cell.attrs);
+      out.width = static_cast<std::uint8_t>(std::max<int>(1, cell.width));
+      line.push_back(out);
     }
     while (!line.empty() && Blank(line.back())) {
       line.pop_back();
     }
-    line.shrink_to_fit();
     self->scrollback_.push_back(std::move(line));
     if (self->scrollback_.size() > TTerminalScreen::kScrollbackLines) {
       self->scrollback_.pop_front();
