@@ -2,10 +2,14 @@
 // the prompt's), typed at through the terminal view: colours arrive as cell colours, one prompt per
 // command, `ls --color` columns line up, less runs on the alternate screen and top on the main one, `q`
 // brings the shell back, arrow-up recalls the last command.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,10 +83,22 @@ class BashTerminal : public TerminalTest {
   QStringList Lines() { return Screen().Text().split(u'\n'); }
   qsizetype Prompts() { return Lines().filter(QRegularExpression(QStringLiteral("^tvsh\\$( |$)"))).size(); }
 
+  // Types text as keys; characters beyond ASCII come as a key event's text, as an input method gives them.
+  void Type(const QString& text) {
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(&View(), static_cast<char>(c.unicode()));
+      } else {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&View(), &press);
+      }
+    }
+  }
+
   // Types a command and Enter; waits for the next prompt.
   void Run(const QString& command) {
     const qsizetype before = Prompts();
-    QTest::keyClicks(&View(), command);
+    Type(command);
     QTest::keyClick(&View(), Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return Prompts() >= before + 1; }, 20000)) << Screen().Text().toStdString();
   }
@@ -227,6 +243,47 @@ TEST_F(BashTerminal, ArrowUpRecallsTheLastCommand) {
   QTest::keyClick(&View(), Qt::Key_Return);
   ASSERT_TRUE(WaitFor([&] { return Prompts() > prompts; }, 20000));
   EXPECT_EQ(Lines().filter(QRegularExpression(QStringLiteral("^recall-me$"))).size(), 2);
+}
+
+// The drawn view: what the shell coloured is drawn in its colours (the README's picture of the terminal view
+// is this grab, saved where TAVREL_SHOT_PNG names).
+TEST_F(BashTerminal, TheColouredShellIsDrawnInItsColours) {
+  QDir dir(home.path());
+  ASSERT_TRUE(dir.mkdir(QStringLiteral("drivers")));
+  ASSERT_TRUE(dir.mkdir(QStringLiteral("boot")));
+  for (const char* name : {"u-boot.bin", "zImage", "board.dtb", "rootfs.ext4", "notes.txt"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  Run(QStringLiteral("ls --color=always"));
+  Run(
+      QStringLiteral("printf '\\e[1;32mPASS\\e[0m uart0 115200 8N1  \\e[1;31mFAIL\\e[0m spi1  "
+                     "\\e[33mWARN\\e[0m i2c2  \\e[44;37m 中文 \\e[0m\\n'"));
+  window->Terminal->setFocus();
+  // The frame that follows the last output has scrolled to the bottom.
+  ASSERT_TRUE(WaitFor([&] {
+    return window->Terminal->verticalScrollBar()->maximum() == static_cast<int>(Screen().ScrollbackSize());
+  }));
+  const QImage image = window->Terminal->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int red = 0;
+  int green = 0;
+  int blueBack = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = line[x];
+      red += qRed(p) > 180 && qGreen(p) < 100 && qBlue(p) < 100 ? 1 : 0;
+      green += qGreen(p) > 180 && qRed(p) < 120 && qBlue(p) < 120 ? 1 : 0;
+      blueBack += qBlue(p) > 150 && qRed(p) < 60 && qGreen(p) < 60 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(red, 20) << "FAIL in red";
+  EXPECT_GT(green, 20) << "PASS in green";
+  EXPECT_GT(blueBack, 100) << "the blue background";
+  const QByteArray shot = qgetenv("TAVREL_SHOT_PNG");
+  if (!shot.isEmpty()) {
+    EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shot)));
+  }
 }
 
 }  // namespace

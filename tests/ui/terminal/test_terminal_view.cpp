@@ -84,12 +84,16 @@ TEST_F(TerminalView, TakesTheReceiveAreasPlaceAndGivesItBack) {
     TFrmMain again;
     EXPECT_TRUE(again.TerminalShown());
   }
+  FrmMain = window.get();  // the second window took the global and let it go
   window->TerminalChoice->ShowTerminal(false);
   EXPECT_FALSE(window->Terminal->isVisible());
   EXPECT_TRUE(window->Memo1->isVisible());
   EXPECT_EQ(window->TerminalChoice->Item->text(), QStringLiteral("日志"));
-  TFrmMain third;
-  EXPECT_FALSE(third.TerminalShown());
+  {
+    TFrmMain third;
+    EXPECT_FALSE(third.TerminalShown());
+  }
+  FrmMain = window.get();
 }
 
 TEST_F(TerminalView, ReadsWhatArrivesAsATerminalAndCountsIt) {
