@@ -13,6 +13,7 @@
 //     flood-text-gap1         text with a 1 ms frame gap
 //     flood-text-tcp          text through a loopback TCP port (socat serves the device); --text-mbps X:
 //                             the plain-text figure of the same run, for the 90% target
+//     flood-terminal          N MB of text (default 20) and seq 1 1000000, log view then terminal view
 //     frames-gap1             N seconds of 8-byte frames every 2-4 ms with a 1 ms frame gap (default 20)
 //     soak                    N MB with auto-clean on (default 1024)
 //     soak-keep               the same with auto-clean off: the receive area's cap bounds it
@@ -96,6 +97,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (scenario == QStringLiteral("flood-terminal")) {
+    RunFloodTerminal(window, size > 0 ? size : 20);
+    return 0;
+  }
   if (scenario == QStringLiteral("flood-text-tcp")) {
     RunFloodTcp(window, size > 0 ? size : 100, textMbps);
     return 0;

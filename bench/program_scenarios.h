@@ -36,5 +36,8 @@ void RunSend(TFrmMain& window, qint64 megabytes);
 void RunLoad(TFrmMain& window, qint64 megabytes);
 // The plot window open while 1,000 lines a second with 8 values each arrive for `seconds`.
 void RunPlot(TFrmMain& window, qint64 seconds);
+// `megabytes` of log-like text and `seq 1 1000000` in the log view and then the terminal view: the
+// terminal view's rate against the log view's, and its longest UI stall.
+void RunFloodTerminal(TFrmMain& window, qint64 megabytes);
 // Frames of 8 bytes every 2-4 ms for `seconds` with a 1 ms frame gap: how many reach the window alone.
 void RunPacedFrames(TFrmMain& window, qint64 seconds);

@@ -14,6 +14,8 @@ TAVREL_BUILD_PACKAGES+=(desktop-file-utils)
 # Scripts (工具 → 脚本) run in Qt's JavaScript engine; a pymodbus RTU slave is the far side of the Modbus
 # example's test.
 TAVREL_BUILD_PACKAGES+=(qt6-declarative-dev python3-pymodbus)
+# The terminal view's VT screen is libvterm's; vttest is a far side of its tests.
+TAVREL_BUILD_PACKAGES+=(libvterm-dev vttest)
 
 # ensure_packages pkg...: install what is missing (as root), or print the exact command and stop.
 ensure_packages() {

@@ -12,6 +12,7 @@
 #include "ReceiveMemo.h"
 #include "StampMenu.h"
 #include "TComm.h"
+#include "TerminalView.h"
 #include "TFrmMain.h"
 #include "TextCodec.h"
 #include "ViewMenu.h"
@@ -48,7 +49,11 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   }
   const QByteArray block(Buffer, BufferLength);
   const QString mark = ReceiveMark(block);
-  if (DisplayOn && !cbRecHex->isChecked() && StampChoice->ByLine()) {
+  if (DisplayOn && TerminalShown()) {
+    Lines->Reset();
+    Escapes->Reset();
+    Terminal->Feed(Codec->Decode(block));
+  } else if (DisplayOn && !cbRecHex->isChecked() && StampChoice->ByLine()) {
     ShowReceivedLines(block, mark);
   } else if (DisplayOn && !cbRecHex->isChecked() && !ViewMenu->ShowEscapes()) {
     Lines->Reset();

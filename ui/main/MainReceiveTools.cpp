@@ -14,6 +14,7 @@
 #include "StampMenu.h"
 #include "TFrmFind.h"
 #include "TFrmMain.h"
+#include "TerminalView.h"
 #include "ViewMenu.h"
 
 namespace {
@@ -54,7 +55,13 @@ void TFrmMain::BindReceiveTools() {
   QAction* previous =
       AddFindAction(MenuTools, "ActionFindPrevious", QStringLiteral("查找上一个(&P)"),
                     QKeySequence(Qt::SHIFT | Qt::Key_F3), QStringLiteral("选中接收区中的上一处"));
-  connect(find, &QAction::triggered, this, Guarded([this] { FindWindow->Open(); }));
+  connect(find, &QAction::triggered, this, Guarded([this] {
+            if (TerminalShown()) {
+              Terminal->OpenFind();
+            } else {
+              FindWindow->Open();
+            }
+          }));
   connect(next, &QAction::triggered, this, Guarded([this] { FindWindow->FindNext(); }));
   connect(previous, &QAction::triggered, this, Guarded([this] { FindWindow->FindPrevious(); }));
 }

@@ -27,6 +27,7 @@
 #include "Reconnect.h"
 #include "SaveFileName.h"
 #include "TComm.h"
+#include "TerminalView.h"
 #include "TextCodec.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -144,6 +145,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindNetwork();
   BindShare();
   BindTransfer();
+  BindTerminal();
   FormCreate();
 }
 
@@ -307,6 +309,9 @@ void TFrmMain::AlignControls() {
   Panel2->setGeometry(client.left(), client.top() + topHeight, clientWidth, kBottomHeight);
   Panel3->setGeometry(1, 1, kLeftWidth, std::max(0, topHeight - 2));
   Memo1->setGeometry(1 + kLeftWidth, 1, rightWidth, std::max(0, topHeight - 2));
+  if (Terminal != nullptr) {
+    Terminal->setGeometry(Memo1->geometry());
+  }
   Panel6->setGeometry(1, 1, kLeftWidth, kBottomHeight - 2);
   Panel5->setGeometry(1 + kLeftWidth, 1, rightWidth, kBottomHeight - 2);
   Memo2->setGeometry(9, 19, std::max(0, rightWidth - 6), 48);

@@ -60,6 +60,8 @@ class TEscapeReader;
 class TLineSplitter;
 class TStampMenu;
 class TViewMenu;
+class TTerminalMenu;
+class TTerminalView;
 struct TSendForm;
 
 class TFrmMain : public QWidget {
@@ -194,6 +196,10 @@ class TFrmMain : public QWidget {
   QAction* ActionReceiveFile = nullptr;
   TStatusItem* TransferItem = nullptr;
   TFrmTransfer* TransferWindow();
+  // The terminal view in the receive area's place, and its choices (MainTerminal.cpp).
+  TTerminalView* Terminal = nullptr;
+  TTerminalMenu* TerminalChoice = nullptr;
+  bool TerminalShown() const;
   // A send made by a tool rather than typed: the send button's road, its echo led by [tag].
   bool SendTagged(const QString& tag, TSendForm form);
 
@@ -301,6 +307,9 @@ class TFrmMain : public QWidget {
   void BindScripts();
   void BindTransfer();
   TFrmTransfer* transferWindow_ = nullptr;
+  void BindTerminal();
+  void ShowReceiveView();
+  void FlashBell();
 
   // Ports across the network (MainNetwork.cpp).
   void BindNetwork();

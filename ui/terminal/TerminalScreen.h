@@ -1,0 +1,97 @@
+#pragma once
+// The terminal view's screen: libvterm's VT state machine and screen, fed with received text, and the
+// lines that scrolled off its top kept as scrollback (bounded). Lines are numbered from the oldest kept
+// line of the scrollback down to the screen's last row. libvterm's callbacks only mark the screen changed;
+// the view repaints on its own frame timer.
+
+#include <QByteArray>
+#include <QObject>
+#include <QRgb>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+typedef struct VTerm VTerm;
+typedef struct VTermScreen VTermScreen;
+typedef struct VTermState VTermState;
+
+struct TTermCell {
+  enum : std::uint8_t { Bold = 1, Underline = 2, Inverse = 4, Italic = 8, Strike = 16 };
+  static constexpr char32_t kRightHalf = 0xFFFFFFFF;  // the second cell of a wide character
+  char32_t ch = 0;                                    // 0: blank
+  QRgb fg = 0;
+  QRgb bg = 0;
+  std::uint8_t flags = 0;
+  std::uint8_t width = 1;
+};
+
+class TTerminalScreen : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr std::size_t kScrollbackLines = 10000;
+  static constexpr QRgb kDefaultForeground = 0xFFD0D0D0;
+  static constexpr QRgb kDefaultBackground = 0xFF000000;
+
+  explicit TTerminalScreen(QObject* parent = nullptr);
+  ~TTerminalScreen() override;
+
+  // Received text (already decoded with the chosen encoding).
+  void Feed(QStringView text);
+  void Resize(int rows, int columns);
+  // Empties the screen and the scrollback (the board is not told).
+  void Clear();
+
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  std::size_t ScrollbackSize() const { return scrollback_.size(); }
+  // Lines dropped from the top of the scrollback since the start: line numbers of the past shift by it.
+  std::uint64_t Dropped() const { return dropped_; }
+  // Scrollback and screen; the screen's row r is line ScrollbackSize() + r.
+  std::size_t LineCount() const { return scrollback_.size() + static_cast<std::size_t>(rows_); }
+  std::vector<TTermCell> Line(std::size_t line) const;
+  // A line as text, one character a cell (a wide character once), trailing blanks left off.
+  QString LineText(std::size_t line) const;
+  // Every line, joined by line feeds, trailing empty lines left off.
+  QString Text() const;
+  // The rows of the screen alone (no scrollback), joined by line feeds.
+  QString ScreenText() const;
+
+  int CursorRow() const;
+  int CursorColumn() const;
+  bool CursorVisible() const { return cursorVisible_; }
+  bool AltScreen() const { return altScreen_; }
+  // DECCKM: cursor keys in application mode.
+  bool ApplicationCursor() const;
+  // The bytes to send around a paste, empty when the board did not ask for bracketed paste.
+  QByteArray PasteStart() const;
+  QByteArray PasteEnd() const;
+
+  // Changed since the last call.
+  bool TakeChanged();
+
+ signals:
+  // What the terminal answers to the board (device attributes, cursor position reports).
+  void Answer(const QByteArray& bytes);
+  void Bell();
+
+ private:
+  friend struct TTerminalCallbacks;  // libvterm's callbacks, in the source file
+  QByteArray Probe(void (*press)(VTerm*)) const;
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  VTermState* state_ = nullptr;
+  int rows_ = 24;
+  int columns_ = 80;
+  std::deque<std::vector<TTermCell>> scrollback_;
+  std::uint64_t dropped_ = 0;
+  bool changed_ = true;
+  bool bell_ = false;
+  bool cursorVisible_ = true;
+  bool altScreen_ = false;
+  mutable bool probing_ = false;
+  mutable QByteArray probed_;
+  QByteArray answer_;
+};
