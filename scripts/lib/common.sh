@@ -14,6 +14,8 @@ TAVREL_BUILD_PACKAGES+=(desktop-file-utils)
 # Scripts (工具 → 脚本) run in Qt's JavaScript engine; a pymodbus RTU slave is the far side of the Modbus
 # example's test.
 TAVREL_BUILD_PACKAGES+=(qt6-declarative-dev python3-pymodbus)
+# The English interface: lupdate and lrelease, and their CMake functions.
+TAVREL_BUILD_PACKAGES+=(qt6-l10n-tools qt6-tools-dev)
 
 # ensure_packages pkg...: install what is missing (as root), or print the exact command and stop.
 ensure_packages() {

@@ -1,5 +1,6 @@
 #include "Capture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "LogStamp.h"
@@ -47,7 +48,7 @@ bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
   settings_ = settings;
   files_ = 0;
   if (!QDir().mkpath(settings_.folder)) {
-    *error = QStringLiteral("无法创建目录 %1").arg(settings_.folder);
+    *error = QCoreApplication::translate("TCapture", "无法创建目录 %1").arg(settings_.folder);
     return false;
   }
   // The thread may outlive this capture (a stop that cannot wait for the disk): it names files from a copy.

@@ -30,6 +30,7 @@ class TFrmLineSend;
 class TFrmScript;
 class TScriptRunner;
 class TLineSendRun;
+class TLanguageMenu;
 class TStatusItem;
 class TCaptureControl;
 class TComm;
@@ -281,6 +282,10 @@ class TFrmMain : public QWidget {
   // About window and exit.
   void BitBtn4Click();
   void BitBtn3Click();
+
+  // 设置 → 语言 (MainLanguage.cpp).
+  TLanguageMenu* Language = nullptr;
+  void BindLanguage();
 };
 
 // Set before the window's creation handler runs.
