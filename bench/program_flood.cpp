@@ -185,17 +185,19 @@ void RunSoak(TFrmMain& window, qint64 megabytes, bool autoClean) {
   PrintRow(name, "RxCount = bytes sent", QByteArray::number(f.counted), "equal", counted);
 }
 
-void RunFloodTcp(TFrmMain& window, qint64 megabytes, double textMbps) {
-  const qint64 bytes = megabytes * 1024 * 1024;
-  const TFloodFigures f = Flood(window, bytes, QStringLiteral("text"), false, true, true);
-  const QByteArray name =
-      "flood over loopback TCP (socat), text, auto-clean on, " + QByteArray::number(megabytes) + " MB";
+// The rows of a flood judged against the plain text flood's rate: share of it as a target, CPU, stall,
+// memory and the count.
+namespace {
+
+void PrintRatedFlood(const QByteArray& name, const TFloodFigures& f, qint64 bytes, double textMbps,
+                     double share) {
   const double mb = static_cast<double>(bytes) / kMb;
   const double rate = f.seconds > 0 ? mb / f.seconds : 0;
   if (textMbps > 0) {
-    const QByteArray target = Figure(">= %.1f", 0.9 * textMbps);
-    PrintRow(name, "MB/s taken in (90% of text)", Figure("%.1f (%.0f%%)", rate, 100 * rate / textMbps),
-             target.constData(), rate >= 0.9 * textMbps);
+    const QByteArray target = Figure(">= %.1f", share * textMbps);
+    PrintRow(name, Figure("MB/s taken in (%.0f%% of text)", 100 * share).constData(),
+             Figure("%.1f (%.0f%%)", rate, 100 * rate / textMbps), target.constData(),
+             rate >= share * textMbps);
   } else {
     PrintRow(name, "MB/s taken in", Figure("%.1f", rate));
   }
@@ -213,32 +215,22 @@ void RunFloodTcp(TFrmMain& window, qint64 megabytes, double textMbps) {
            "equal", counted);
 }
 
+}  // namespace
+
+void RunFloodTcp(TFrmMain& window, qint64 megabytes, double textMbps) {
+  const qint64 bytes = megabytes * 1024 * 1024;
+  const TFloodFigures f = Flood(window, bytes, QStringLiteral("text"), false, true, true);
+  PrintRatedFlood(
+      "flood over loopback TCP (socat), text, auto-clean on, " + QByteArray::number(megabytes) + " MB", f,
+      bytes, textMbps, 0.9);
+}
+
 void RunFloodEncoded(TFrmMain& window, qint64 megabytes, const QString& pattern, TEncoding encoding,
                      double textMbps) {
   const qint64 bytes = megabytes * 1024 * 1024;
   window.Codec->SetEncoding(encoding);
   const TFloodFigures f = Flood(window, bytes, pattern, false, true);
-  const QByteArray name = "flood, " + pattern.toUtf8() + " read as " + TTextCodec::Key(encoding).toUtf8() +
-                          ", auto-clean on, " + QByteArray::number(megabytes) + " MB";
-  const double mb = static_cast<double>(bytes) / kMb;
-  const double rate = f.seconds > 0 ? mb / f.seconds : 0;
-  if (textMbps > 0) {
-    const QByteArray target = Figure(">= %.1f", 0.7 * textMbps);
-    PrintRow(name, "MB/s taken in (70% of text)", Figure("%.1f (%.0f%%)", rate, 100 * rate / textMbps),
-             target.constData(), rate >= 0.7 * textMbps);
-  } else {
-    PrintRow(name, "MB/s taken in", Figure("%.1f", rate));
-  }
-  PrintRow(name, "CPU s per MB", Figure("%.4f", f.cpu / mb));
-  PrintRow(name, "longest UI stall",
-           Figure("%lld ms (UI busy %lld)", static_cast<long long>(f.stallMs),
-                  static_cast<long long>(f.stallBusyMs)),
-           "<= 50 ms", f.stallMs <= 50);
-  PrintRow(name, "peak / end / idle resident", Figure("%.0f / %.0f / %.0f MB", f.peakMb, f.endMb, f.idleMb),
-           "<= idle + 20", f.peakMb - f.idleMb <= 20);
-  const bool counted = f.ran && f.counted == bytes && f.sent == bytes;
-  PrintRow(name, "RxCount = bytes sent",
-           counted ? QByteArray::number(f.counted)
-                   : QByteArray::number(f.counted) + " vs " + QByteArray::number(f.sent),
-           "equal", counted);
+  PrintRatedFlood("flood, " + pattern.toUtf8() + " read as " + TTextCodec::Key(encoding).toUtf8() +
+                      ", auto-clean on, " + QByteArray::number(megabytes) + " MB",
+                  f, bytes, textMbps, 0.7);
 }

@@ -11,7 +11,7 @@ void AppendTwoDigits(QString& out, int value) {
 
 }  // namespace
 
-QString FormatLogStamp(const QDateTime& localTime, QChar timeSeparator) {
+QString FormatLogStamp(const QDateTime& localTime, QChar timeSeparator, bool millis) {
   const QDate date = localTime.date();
   const QTime time = localTime.time();
   QString stamp;
@@ -28,6 +28,12 @@ QString FormatLogStamp(const QDateTime& localTime, QChar timeSeparator) {
   AppendTwoDigits(stamp, time.minute());
   stamp += timeSeparator;
   AppendTwoDigits(stamp, time.second());
+  if (millis) {
+    const int ms = time.msec();
+    stamp += u'.';
+    stamp += QChar(u'0' + ms / 100);
+    AppendTwoDigits(stamp, ms % 100);
+  }
   return stamp;
 }
 
@@ -47,18 +53,28 @@ QChar LocaleTimeSeparator(const QLocale& locale) {
   return u':';
 }
 
+bool& LogStampMillis() {
+  static bool millis = false;
+  return millis;
+}
+
 std::function<QDateTime()>& LogClock() {
   // Reading the local time consults the time zone files each time; a flood stamps thousands of lines a
-  // second, so the clock reads it once a second and keeps that within the second.
+  // second, so the clock reads it once a second and keeps that within the second. Stamps to the
+  // millisecond add the milliseconds since then to the time of day, which needs no time zone.
   static std::function<QDateTime()> clock = [] {
     thread_local qint64 lastSecond = -1;
     thread_local QDateTime last;
-    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now / 1000;
     if (second != lastSecond) {
-      last = QDateTime::currentDateTime();
+      last = QDateTime::fromMSecsSinceEpoch(second * 1000);
       lastSecond = second;
     }
-    return last;
+    if (!LogStampMillis()) {
+      return last;
+    }
+    return QDateTime(last.date(), last.time().addMSecs(static_cast<int>(now % 1000)));
   };
   return clock;
 }
@@ -68,6 +84,10 @@ QString LogStamp() {
   thread_local int cachedSecond = -1;
   thread_local QString cachedStamp;
   const QDateTime now = LogClock()();
+  if (LogStampMillis()) {
+    static const QChar separator = LocaleTimeSeparator(QLocale());
+    return FormatLogStamp(now, separator, true);
+  }
   const qint64 day = now.date().toJulianDay();
   const int second = now.time().msecsSinceStartOfDay() / 1000;
   if (day != cachedDay || second != cachedSecond) {

@@ -44,3 +44,40 @@ QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex, TTe
   }
   return line;
 }
+
+TReceivedLine ReadReceiveLine(const QString& stamp, const QByteArray& block, TTextCodec& codec,
+                              TEscapeReader& reader) {
+  static const QString kTag = QCoreApplication::translate("ReceiveLine", " 收到】 ");
+  // A zero byte is a control character like the others: shown as its picture, the rest of the block after it.
+  const QString payload = codec.Decode(block);
+  TShownText read = reader.Read(payload);
+  TReceivedLine line;
+  line.shown = stamp + kTag;
+  const auto prefix = static_cast<std::uint32_t>(line.shown.size());
+  if (IsBlank(block)) {
+    line.shown += QStringLiteral("00");
+    return line;
+  }
+  if (read.changed) {
+    line.received = line.shown + payload;
+  }
+  line.shown += read.text;
+  line.runs = std::move(read.runs);
+  for (TStyleRun& run : line.runs) {
+    run.from += prefix;
+  }
+  return line;
+}
+
+void AppendPlain(TReceivedLine& line, const QString& text) {
+  if (text.isEmpty()) {
+    return;
+  }
+  if (!line.runs.empty() && !line.runs.back().style.Plain()) {
+    line.runs.push_back({static_cast<std::uint32_t>(line.shown.size()), TTextStyle{}});
+  }
+  line.shown += text;
+  if (!line.received.isNull()) {
+    line.received += text;
+  }
+}

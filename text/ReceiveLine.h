@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
+
+#include "EscapeReader.h"
 
 class TTextCodec;
 
@@ -12,3 +15,19 @@ class TTextCodec;
 QString ReceivePayload(const QByteArray& block, bool hex, TTextCodec& codec);
 
 QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex, TTextCodec& codec);
+
+// A text line with its escape sequences read: what the area shows, its styles (runs over the whole line,
+// stamp included), and the line as it arrived when that differs (received is null otherwise).
+struct TReceivedLine {
+  QString shown;
+  std::vector<TStyleRun> runs;
+  QString received;
+};
+
+// The text line of a block, its payload read by the codec and then by the escape reader (zero bytes
+// included, as in ReceivePayload).
+TReceivedLine ReadReceiveLine(const QString& stamp, const QByteArray& block, TTextCodec& codec,
+                              TEscapeReader& reader);
+
+// Adds plain text (a checksum mark) at the end of the line, in both its forms.
+void AppendPlain(TReceivedLine& line, const QString& text);

@@ -162,7 +162,7 @@ Click to reset</translation>
     <name>TAutoCleanMenu</name>
     <message>
         <source>自动清空行数(&amp;A)</source>
-        <translation>Auto-clear &amp;limit</translation>
+        <translation>&amp;Auto-clear Rows</translation>
     </message>
     <message>
         <source>&amp;%1 %2 行</source>
@@ -1921,6 +1921,37 @@ Close the port and open it again, or tick Settings → Auto Reconnect.</translat
     </message>
 </context>
 <context>
+    <name>TStampMenu</name>
+    <message>
+        <source>时间戳(&amp;T)</source>
+        <translation>&amp;Time Stamps</translation>
+    </message>
+    <message>
+        <source>&amp;1 按块到秒 (默认)</source>
+        <translation>&amp;1 Per block, to the second (default)</translation>
+    </message>
+    <message>
+        <source>每收到一块数据一行，时间到秒</source>
+        <translation>One line per received block, stamped to the second</translation>
+    </message>
+    <message>
+        <source>&amp;2 按块到毫秒</source>
+        <translation>&amp;2 Per block, to the millisecond</translation>
+    </message>
+    <message>
+        <source>每收到一块数据一行，时间到毫秒</source>
+        <translation>One line per received block, stamped to the millisecond</translation>
+    </message>
+    <message>
+        <source>&amp;3 按行到毫秒</source>
+        <translation>&amp;3 Per line, to the millisecond</translation>
+    </message>
+    <message>
+        <source>每一行一个时间戳（该行第一个字节到达的时间，到毫秒）；分几块到达的一行仍是一行</source>
+        <translation>A stamp on every line (when its first byte arrived, to the millisecond); a line that arrives in several blocks is still one line</translation>
+    </message>
+</context>
+<context>
     <name>TStreamMatcher</name>
     <message>
         <source>模式是空的：请填写要等待的文字</source>
@@ -1956,6 +1987,21 @@ Close the port and open it again, or tick Settings → Auto Reconnect.</translat
     <message>
         <source>自动</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>TViewMenu</name>
+    <message>
+        <source>视图(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>显示转义序列(&amp;E)</source>
+        <translation>Show &amp;Escape Sequences</translation>
+    </message>
+    <message>
+        <source>勾选后，颜色等终端转义序列和退格按收到的样子显示（调试终端驱动时用）；不勾选时显示颜色、隐藏其余序列、退格删去前一个字符</source>
+        <translation>When ticked, colour and other terminal escape sequences and backspaces show as they arrived (for debugging a terminal driver); unticked, colours show, other sequences are hidden and a backspace removes the character before it</translation>
     </message>
 </context>
 </TS>

@@ -67,6 +67,11 @@ class TClient {
     std::lock_guard lock(lock_);
     return QByteArray(got_.constData(), got_.size());
   }
+  // Without copying: a wait that polls this over tens of megabytes would copy them at every look.
+  qsizetype GotSize() {
+    std::lock_guard lock(lock_);
+    return got_.size();
+  }
   int Fd() const { return fd_; }
 
  private:
@@ -190,9 +195,9 @@ TEST_F(ShareServer, AClientThatDoesNotReadIsDroppedAndHoldsNobodyUp) {
     share.PortReceived(block.constData(), block.size());
     total += block.size();
     // At the pace of a client that reads: a port floods no faster than its readers take it in.
-    ASSERT_TRUE(WaitFor([&] { return reader.Got().size() >= total - (1 << 20); }));
+    ASSERT_TRUE(WaitFor([&] { return reader.GotSize() >= total - (1 << 20); }));
   }
-  ASSERT_TRUE(WaitFor([&] { return reader.Got().size() >= total; }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return reader.GotSize() >= total; }, 30000));
   ASSERT_EQ(dropped.size(), 1u);
   EXPECT_EQ(dropped[0].second, TShareServer::TDropReason::TooSlow);
   EXPECT_EQ(share.ClientCount(), 1);

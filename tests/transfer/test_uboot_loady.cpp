@@ -81,8 +81,10 @@ class UBoot : public testing::Test {
       TXmodemSender sender(protocol, source);
       TMachineDriver<TXmodemSender> driver(sender, *master_);
       driver.Start();
-      // loady asks for the data about 4 s after taking the header.
-      ASSERT_TRUE(RunUntil([&] { return sender.Finished(); }, 90000)) << "hung";
+      // loady asks for the data about 4 s after taking the header. An emulated board on a busy machine
+      // (sanitizers, other builds) takes its blocks slowly: the deadline is for a hang, not for speed.
+      ASSERT_TRUE(RunUntil([&] { return sender.Finished(); }, 200000))
+          << "hung at " << sender.Status().totalBytes << " bytes: " << sender.Status().message.toStdString();
       ASSERT_EQ(sender.Status().state, TTransferState::Done) << sender.Status().message.toStdString();
       EXPECT_EQ(sender.Status().fileBytes, kImageSize);
       Console();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <utility>
 
 #include "LogStamp.h"
 #include "ReceiveLine.h"
@@ -64,6 +65,7 @@ bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
 }
 
 qint64 TCapture::Stop() {
+  WriteOpenLine();
   const qint64 lost = writer_.Stop();
   active_ = false;
   ++generation_;
@@ -76,6 +78,10 @@ bool TCapture::Received(const QString& stamp, const QByteArray& block, const QSt
     case TCaptureForm::Raw:
       return Write(block, error);
     case TCaptureForm::TextLines:
+      if (byLine_) {
+        return ReceivedByLine(stamp, block, mark, error);
+      }
+      break;
     case TCaptureForm::HexLines:
       break;
   }
@@ -83,7 +89,52 @@ bool TCapture::Received(const QString& stamp, const QByteArray& block, const QSt
                error);
 }
 
+void TCapture::SetByLine(bool byLine) {
+  if (byLine != byLine_) {
+    WriteOpenLine();
+    lines_.Reset();
+    byLine_ = byLine;
+  }
+}
+
+void TCapture::WriteOpenLine() {
+  const QString line = std::exchange(openLine_, QString());  // first: a failed write stops, and comes back
+  if (!line.isNull() && active_) {
+    QString ignored;  // a failure is reported by the writer itself
+    Write(LineBytes(line), &ignored);
+  }
+}
+
+bool TCapture::ReceivedByLine(const QString& stamp, const QByteArray& block, const QString& mark,
+                              QString* error) {
+  static const QString kTag = QCoreApplication::translate("ReceiveLine", " 收到】 ");
+  TShownText text;
+  text.text = codec_.Decode(block);
+  std::vector<TLinePiece> pieces = lines_.Split(text, text.text);
+  if (pieces.empty() && !mark.isEmpty()) {
+    pieces.push_back({false, true, QString(), {}, QString(), 0});
+  }
+  bool written = true;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const TLinePiece& piece = pieces[i];
+    if (!piece.continues || openLine_.isNull()) {
+      WriteOpenLine();  // a line the splitter was not told about (a reset) ends here
+      openLine_ = stamp + kTag;
+    }
+    openLine_ += piece.received;
+    if (i + 1 == pieces.size()) {
+      openLine_ += mark;
+    }
+    if (piece.ends) {
+      written = written && Write(LineBytes(openLine_), error);
+      openLine_ = QString();
+    }
+  }
+  return written;
+}
+
 bool TCapture::Shown(const QString& line, QString* error) {
+  WriteOpenLine();  // a line shown between ends the received line there, as in the area
   return settings_.form == TCaptureForm::Raw || Write(LineBytes(line), error);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "CaptureWriter.h"
+#include "LineSplitter.h"
 #include "TextCodec.h"
 
 enum class TCaptureForm { TextLines, HexLines, Raw };
@@ -48,6 +49,9 @@ class TCapture {
   // A received block, with what its line gets at its end (a checksum's mark) in the line forms. False
   // when writing has failed: the capture has then stopped and error says why.
   bool Received(const QString& stamp, const QByteArray& block, const QString& mark, QString* error);
+  // Text lines by line rather than by block (stamps by line): a line is written once it ends, stamped
+  // when its first byte came; a line still open is written when the capture stops.
+  void SetByLine(bool byLine);
   // A line as the area shows it (an echo line, or a received block's); raw capture keeps received bytes
   // only and passes it over.
   bool Shown(const QString& line, QString* error);
@@ -60,9 +64,14 @@ class TCapture {
   bool Write(const QByteArray& bytes, QString* error);
 
   QByteArray LineBytes(const QString& line) const;
+  bool ReceivedByLine(const QString& stamp, const QByteArray& block, const QString& mark, QString* error);
+  void WriteOpenLine();
 
   TCaptureSettings settings_;
   TTextCodec codec_;  // its own stream: a half character is not shared with the area
+  bool byLine_ = false;
+  TLineSplitter lines_;
+  QString openLine_;  // null when no line is open
   QObject failures_;  // receives the writing thread's failure on the window's thread; outlives writer_
   TCaptureWriter writer_;
   bool active_ = false;

@@ -3,6 +3,7 @@
 // size, shows the file and its size, and turns the lamp red when the disk refuses a write.
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
@@ -28,6 +29,8 @@ class TCaptureControl : public QObject {
 
   // A received block, whatever the area does with it (paused, hex, text).
   void Received(const QByteArray& block, const QString& mark);
+  // Text capture by line (stamps by line): one stamped line a received line, however many blocks bring it.
+  void SetByLine(bool byLine) { capture_.SetByLine(byLine); }
   void Sent(const QString& echoLine);
   void SetEncoding(TEncoding encoding) { capture_.SetEncoding(encoding); }
 

@@ -10,6 +10,8 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "EscapeReader.h"
+#include "LineSplitter.h"
 #include "PortChoice.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -98,7 +100,9 @@ void TFrmMain::btnSwitchClick() {
     emit PortOpening();
     OpenComm1();
     PortOpen = true;
-    Codec->Reset();  // no half character carries over from an earlier opening
+    Codec->Reset();    // no half character carries over from an earlier opening
+    Escapes->Reset();  // nor half a sequence, nor a colour
+    Lines->Reset();    // nor an unfinished line
     btnSwitch->setText(CloseCaption());
   } else {
     Comm1->ClosePort();

@@ -5,12 +5,16 @@
 
 #include "Application.h"
 #include "AutoCleanMenu.h"
+#include "EscapeReader.h"
+#include "LineSplitter.h"
 #include "LogStamp.h"
 #include "ReceiveLine.h"
 #include "ReceiveMemo.h"
+#include "StampMenu.h"
 #include "TComm.h"
 #include "TFrmMain.h"
 #include "TextCodec.h"
+#include "ViewMenu.h"
 
 namespace {
 
@@ -44,13 +48,25 @@ void TFrmMain::Comm1ReceiveData(QObject*, const char* Buffer, std::uint16_t Buff
   }
   const QByteArray block(Buffer, BufferLength);
   const QString mark = ReceiveMark(block);
-  if (DisplayOn) {
+  if (DisplayOn && !cbRecHex->isChecked() && StampChoice->ByLine()) {
+    ShowReceivedLines(block, mark);
+  } else if (DisplayOn && !cbRecHex->isChecked() && !ViewMenu->ShowEscapes()) {
+    Lines->Reset();
+    // Colours drawn, other sequences hidden, backspaces applied; the log and capture keep what arrived.
+    TReceivedLine read = ReadReceiveLine(LogStamp(), block, *Codec, *Escapes);
+    AppendPlain(read, mark);
+    Memo1->AppendLine(read.shown, read.runs, read.received);
+  } else if (DisplayOn) {
+    Lines->Reset();
     if (cbRecHex->isChecked()) {
       Codec->Reset();  // the text that follows hex starts afresh
     }
+    Escapes->Reset();
     Memo1->AppendLine(ReceiveLine(LogStamp(), block, cbRecHex->isChecked(), *Codec) + mark);
   } else {
     Codec->Reset();  // what was not shown is not kept, nor half a character of it
+    Escapes->Reset();
+    Lines->Reset();
   }
   CaptureReceived(block, mark);
   ForwardToPlot(QByteArrayView(Buffer, BufferLength));

@@ -5,11 +5,16 @@
 
 #include "Application.h"
 #include "AutoCleanMenu.h"
+#include "CaptureControl.h"
+#include "EscapeReader.h"
+#include "LineSplitter.h"
 #include "LogStamp.h"
 #include "ReceiveCap.h"
 #include "ReceiveMemo.h"
+#include "StampMenu.h"
 #include "TFrmFind.h"
 #include "TFrmMain.h"
+#include "ViewMenu.h"
 
 namespace {
 
@@ -26,6 +31,18 @@ QAction* AddFindAction(QMenu* menu, const char* name, const QString& caption, co
 
 void TFrmMain::BindReceiveTools() {
   AutoClean = new TAutoCleanMenu(MenuSettings);
+  ViewMenu = new TViewMenu(MenuSettings);
+  Escapes = std::make_unique<TEscapeReader>();
+  connect(ViewMenu, &TViewMenu::Changed, this, [this] { Escapes->Reset(); });
+  StampChoice = new TStampMenu(MenuSettings);
+  Lines = std::make_unique<TLineSplitter>();
+  LogStampMillis() = StampChoice->Millis();
+  Capture->SetByLine(StampChoice->ByLine());
+  connect(StampChoice, &TStampMenu::Changed, this, [this] {
+    LogStampMillis() = StampChoice->Millis();
+    Lines->Reset();
+    Capture->SetByLine(StampChoice->ByLine());
+  });
   ReceiveCap = new TReceiveCap(Memo1, [] { return LogStamp(); });
 
   FindWindow = new TFrmFind(Memo1, this);

@@ -19,6 +19,7 @@
 #include <initializer_list>
 
 #include "Lamps.h"
+#include "LineSplitter.h"
 #include "PortChoice.h"
 #include "PortList.h"
 #include "ReceiveMemo.h"

@@ -52,6 +52,10 @@ class TSendBoxKeys;
 class TSendMenus;
 class TStatusItem;
 class TTextCodec;
+class TEscapeReader;
+class TLineSplitter;
+class TStampMenu;
+class TViewMenu;
 struct TSendForm;
 
 class TFrmMain : public QWidget {
@@ -160,6 +164,12 @@ class TFrmMain : public QWidget {
   TAutoCleanMenu* AutoClean = nullptr;
   TReceiveCap* ReceiveCap = nullptr;
   TFrmFind* FindWindow = nullptr;
+  // 设置 → 视图, and the reading of escape sequences in received text (started afresh with the codec).
+  TViewMenu* ViewMenu = nullptr;
+  std::unique_ptr<TEscapeReader> Escapes;
+  // 设置 → 时间戳, and received text cut into lines for stamps by line (MainReceivedText.cpp).
+  TStampMenu* StampChoice = nullptr;
+  std::unique_ptr<TLineSplitter> Lines;
   // Automation (MainAutomation.cpp): auto-reply rules (工具 → 自动应答).
   TAutoReplyEngine* AutoReply = nullptr;
   TFrmAutoReply* AutoReplyWindow = nullptr;
@@ -264,6 +274,8 @@ class TFrmMain : public QWidget {
   // or empty when the display is paused.
   void CaptureReceived(const QByteArray& block, const QString& mark);
   TFrmQuickSend* quickSend_ = nullptr;
+  // Stamps by line: shows the block's text as the lines it finishes and goes on with.
+  void ShowReceivedLines(const QByteArray& block, const QString& mark);
   TFrmLineSend* lineSendWindow_ = nullptr;
   TFrmScript* scriptWindow_ = nullptr;
   void BindScripts();

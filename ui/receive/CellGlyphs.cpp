@@ -8,12 +8,26 @@
 
 TCellGlyphs::TCellGlyphs(const QFont& font)
     : font_(font),
+      nameFont_(font),
       boxHeight_(std::max(2, QFontMetrics(font).ascent() - 2)),
       raw_(1),
       basic_(0x10000),
       indexes_(1),
       positions_(1) {
   raw_[0] = QRawFont::fromFont(font_);
+  // Two rows of letters inside the box.
+  nameFont_.setPixelSize(std::max(4, boxHeight_ / 2));
+}
+
+QString TCellGlyphs::ControlName(char32_t c) {
+  static const char* const kNames[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",
+                                       "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1",
+                                       "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM",  "SUB",
+                                       "ESC", "FS",  "GS",  "RS",  "US",  "SP",  "DEL"};
+  if (c < 0x2400 || c > 0x2421) {
+    return {};
+  }
+  return QString::fromLatin1(kNames[c - 0x2400]);
 }
 
 const QRawFont& TCellGlyphs::Raw(std::size_t font) const {
@@ -75,6 +89,7 @@ TCellGlyphs::TGlyph TCellGlyphs::Glyph(char32_t c) const {
 void TCellGlyphs::DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end,
                           const std::vector<int>& edges, int baseline) const {
   QList<QRect> boxes;
+  QList<std::pair<QRect, QString>> named;
   for (std::uint32_t i = start; i < end; ++i) {
     const char16_t unit = text[i].unicode();
     if (unit == u' ' || unit == u'\t') {
@@ -89,7 +104,13 @@ void TCellGlyphs::DrawRow(QPainter& painter, QStringView text, std::uint32_t sta
     const TGlyph glyph = Glyph(c);
     const int x = edges[i - start];
     if (glyph.font == kNone) {
-      boxes.append(QRect(x + 1, baseline - boxHeight_, std::max(1, edges[next - start] - x - 3), boxHeight_));
+      const QRect box(x + 1, baseline - boxHeight_, std::max(1, edges[next - start] - x - 3), boxHeight_);
+      boxes.append(box);
+      // No installed font has the control pictures: a box with the control's name tells ESC, BS and BEL
+      // apart, as other terminals draw them.
+      if (QString name = ControlName(c); !name.isEmpty()) {
+        named.append({box, std::move(name)});
+      }
     } else {
       const auto font = static_cast<std::size_t>(glyph.font);
       indexes_[font].append(glyph.index);
@@ -113,6 +134,21 @@ void TCellGlyphs::DrawRow(QPainter& painter, QStringView text, std::uint32_t sta
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.drawRects(boxes);
+    painter.restore();
+  }
+  if (!named.isEmpty()) {
+    painter.save();
+    painter.setFont(nameFont_);
+    for (const auto& [box, name] : named) {
+      // The first two letters above, the rest below, within the box.
+      const QRect inside = box.adjusted(1, 1, 0, 0);
+      painter.setClipRect(inside);
+      const int half = inside.height() / 2;
+      painter.drawText(QRect(inside.left(), inside.top(), inside.width(), half), Qt::AlignCenter,
+                       name.left(2));
+      painter.drawText(QRect(inside.left(), inside.top() + half, inside.width(), inside.height() - half),
+                       Qt::AlignCenter, name.mid(2));
+    }
     painter.restore();
   }
 }

@@ -30,6 +30,10 @@ class TCellGlyphs {
  public:
   explicit TCellGlyphs(const QFont& font);
 
+  // The name a control picture (U+2400 to U+2421) is drawn with where no font has the picture: "ESC",
+  // "BS", ...; empty for any other character.
+  static QString ControlName(char32_t c);
+
   // Draws units [start, end) of text on the baseline, unit i from x = edges[i - start] to the next edge;
   // edges holds one more entry, the row's right edge. Spaces and tabs draw nothing.
   void DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end,
@@ -48,6 +52,7 @@ class TCellGlyphs {
   const QRawFont& Raw(std::size_t font) const;
 
   QFont font_;
+  QFont nameFont_;  // the letters of a control picture drawn by hand
   int boxHeight_;
   mutable std::vector<TFallbackFont> fallbacks_;
   mutable bool fallbacksListed_ = false;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "CellGlyphs.h"
 #include "RowLayout.h"
@@ -64,9 +65,57 @@ QColor TReceiveMemo::SentColour() {
 }
 
 void TReceiveMemo::AppendLine(const QString& line, bool sent) {
+  AppendLine(line, {}, QString(), sent);
+}
+
+void TReceiveMemo::AppendOpenLine(const QString& line, std::span<const TStyleRun> runs,
+                                  const QString& received) {
+  AppendLine(line, runs, received);
+  open_ = true;
+}
+
+bool TReceiveMemo::LastLineOpen() const {
+  // An endless line (binary data, say) is cut into rows of this size, each stamped, rather than growing.
+  constexpr qsizetype kLongest = 16384;
+  return open_ && store_.ParagraphCount() > 0 &&
+         store_.Paragraph(store_.ParagraphCount() - 1).size() < kLongest;
+}
+
+void TReceiveMemo::ExtendOpenLine(const QString& more, std::span<const TStyleRun> runs,
+                                  const QString& received, int erase, qsizetype keep, bool ends) {
   EnsureLayout();
+  const qint64 before = store_.ParagraphCount() - 1;
+  const qint64 dropped = store_.ExtendLast(more, runs, received, erase, keep);
+  rowEnds_.pop_back();
+  std::erase_if(layouts_, [&](const TLayoutCache& layout) { return layout.paragraph == before; });
+  AddedRows(before, dropped);
+  open_ = !ends;
+  // Backspaces may have shortened the line under a selection or a mark.
+  const qint64 last = store_.ParagraphCount() - 1;
+  const auto size = static_cast<std::uint32_t>(store_.Paragraph(last).size());
+  for (TPos* pos : {&anchor_, &cursor_}) {
+    if (pos->paragraph == last) {
+      pos->column = std::min<qint64>(pos->column, size);
+    }
+  }
+  for (TMark& mark : marks_) {
+    if (mark.paragraph == last) {
+      mark.from = std::min(mark.from, size);
+      mark.to = std::min(mark.to, size);
+    }
+  }
+}
+
+void TReceiveMemo::AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received,
+                              bool sent) {
+  EnsureLayout();
+  open_ = false;
   const qint64 before = store_.ParagraphCount();
-  const qint64 dropped = store_.Append(line, sent);
+  const qint64 dropped = store_.Append(line, runs, received, sent);
+  AddedRows(before, dropped);
+}
+
+void TReceiveMemo::AddedRows(qint64 before, qint64 dropped) {
   Forget(std::min(dropped, before));
   for (qint64 i = std::max<qint64>(before - dropped, 0); i < store_.ParagraphCount(); ++i) {
     rowEnds_.push_back((rowEnds_.empty() ? rowBase_ : rowEnds_.back()) +
@@ -172,6 +221,7 @@ QString TReceiveMemo::Text() const {
 }
 
 void TReceiveMemo::Clear() {
+  open_ = false;
   store_.Clear();
   rowEnds_.clear();
   rowBase_ = 0;
@@ -400,6 +450,72 @@ void TReceiveMemo::DrawRow(QPainter& painter, QStringView text, std::uint32_t st
   glyphs_->DrawRow(painter, text, start, end, UnitEdges(text, start, end), y + QFontMetrics(font()).ascent());
 }
 
+void TReceiveMemo::DrawStyledRow(QPainter& painter, qint64 paragraph, std::uint32_t start, std::uint32_t end,
+                                 const std::vector<int>& edges, int y) const {
+  const QStringView text = store_.Paragraph(paragraph);
+  const int baseline = y + QFontMetrics(font()).ascent();
+  const std::span<const TStyleRun> runs = store_.Runs(paragraph);
+  if (runs.empty()) {
+    glyphs_->DrawRow(painter, text, start, end, edges, baseline);
+    return;
+  }
+  const QColor plainText = painter.pen().color();
+  const QColor plainBase = palette().color(QPalette::Base);
+  const auto colourOf = [](const TTermColour& colour, const QColor& fallback) {
+    switch (colour.kind) {
+      case TTermColour::TKind::Indexed:
+        return QColor(QRgb(XtermRgb(static_cast<int>(colour.value))));
+      case TTermColour::TKind::Rgb:
+        return QColor(QRgb(colour.value));
+      case TTermColour::TKind::Default:
+        break;
+    }
+    return fallback;
+  };
+  auto next = std::upper_bound(runs.begin(), runs.end(), start,
+                               [](std::uint32_t unit, const TStyleRun& run) { return unit < run.from; });
+  TTextStyle style = next == runs.begin() ? TTextStyle{} : std::prev(next)->style;
+  for (std::uint32_t from = start; from < end;) {
+    const std::uint32_t to = next == runs.end() ? end : std::min(next->from, end);
+    if (to > from) {
+      const int left = edges[from - start];
+      const int right = edges[to - start];
+      QColor foreground = colourOf(style.foreground, plainText);
+      std::optional<QColor> background;
+      if (style.background.kind != TTermColour::TKind::Default) {
+        background = colourOf(style.background, plainBase);
+      }
+      if (style.flags & TTextStyle::Inverse) {
+        const QColor was = foreground;
+        foreground = background.value_or(plainBase);
+        background = was;
+      }
+      if (background) {
+        painter.fillRect(QRect(left, y, right - left, LineHeight()), *background);
+      }
+      painter.save();
+      painter.setPen(foreground);
+      const std::vector<int> own(edges.begin() + (from - start), edges.begin() + (to - start) + 1);
+      glyphs_->DrawRow(painter, text, from, to, own, baseline);
+      if (style.flags & TTextStyle::Bold) {
+        // No bold face is kept beside the area's own: the same glyphs once more, a pixel to the right.
+        painter.translate(1, 0);
+        glyphs_->DrawRow(painter, text, from, to, own, baseline);
+        painter.translate(-1, 0);
+      }
+      if (style.flags & TTextStyle::Underline) {
+        painter.drawLine(left, baseline + 2, right - 1, baseline + 2);
+      }
+      painter.restore();
+    }
+    from = to;
+    if (next != runs.end()) {
+      style = next->style;
+      ++next;
+    }
+  }
+}
+
 void TReceiveMemo::UpdateScrollBar(bool toEnd) {
   const qint64 total = DisplayedRows();
   const int visible = VisibleRowCount();
@@ -519,7 +635,7 @@ void TReceiveMemo::paintEvent(QPaintEvent*) {
         fill(mark.from, mark.to, kMarkColour, 0);
       }
       painter.setPen(store_.Sent(paragraph) ? kSentColour : colours.color(QPalette::Text));
-      DrawRow(painter, text, start, end, y);
+      DrawStyledRow(painter, paragraph, start, end, edges, y);
       if (!hasSelection) {
         continue;
       }

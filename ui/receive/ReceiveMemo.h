@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,18 @@ class TReceiveMemo : public QAbstractScrollArea {
   // drawn in SentColour, so that what went out stands apart from what arrived.
   void AppendLine(const QString& line, bool sent = false);
   static QColor SentColour();
+  // A line with styles (drawn in their colours) and, when it shows other than what arrived, the line as
+  // received, which Text() gives in its place.
+  void AppendLine(const QString& line, std::span<const TStyleRun> runs, const QString& received,
+                  bool sent = false);
+  // A line left open (stamps by line): later pieces of it go on with it while it is the last line.
+  void AppendOpenLine(const QString& line, std::span<const TStyleRun> runs, const QString& received);
+  // True while the last line is one left open and nothing came after it (and it is not too long to grow).
+  bool LastLineOpen() const;
+  // Goes on with the open line: takes back up to erase characters (never its first keep units), adds
+  // more; ends it when ends is set.
+  void ExtendOpenLine(const QString& more, std::span<const TStyleRun> runs, const QString& received,
+                      int erase, qsizetype keep, bool ends);
   // Rows as laid out at the current width, wrapped rows included; the empty row after a final line
   // break does not count.
   qint64 DisplayedRows() const;
@@ -113,6 +126,9 @@ class TReceiveMemo : public QAbstractScrollArea {
   // The left edge of each unit of a row, and the row's right edge last.
   std::vector<int> UnitEdges(QStringView text, std::uint32_t start, std::uint32_t end) const;
   void DrawRow(QPainter& painter, QStringView text, std::uint32_t start, std::uint32_t end, int y) const;
+  // The row in its styles' colours, with plain stretches in the pen's.
+  void DrawStyledRow(QPainter& painter, qint64 paragraph, std::uint32_t start, std::uint32_t end,
+                     const std::vector<int>& edges, int y) const;
   int AvailableWidth() const;
   int LineHeight() const;
   int VisibleRowCount() const;
@@ -142,7 +158,10 @@ class TReceiveMemo : public QAbstractScrollArea {
   // The first row in sight and how many rows are.
   std::pair<qint64, qint64> RowsInView() const;
 
+  void AddedRows(qint64 before, qint64 dropped);
+
   TReceiveStore store_;
+  bool open_ = false;
   // rowEnds_[i] - rowBase_: rows of paragraphs 0..i together (rowBase_ counts rows since dropped).
   mutable std::deque<qint64> rowEnds_;
   qint64 rowBase_ = 0;

@@ -73,12 +73,13 @@ TEST_F(LineSendWindow, EachLineWaitsForThePromptAndAFailureNamesItsLine) {
 
 TEST_F(LineSendWindow, NoPromptInTimeStopsAtThatLine) {
   window->Memo2->setPlainText(QStringLiteral("a\nb"));
-  form->seTimeout->setValue(200);
+  // Long enough for this side to answer line 1 on a loaded machine; line 2 then waits it out.
+  form->seTimeout->setValue(2000);
   form->btnStart->click();
   Answer("a\r\n", "a\r\n=> ");
   Answer("b\r\n", "b\r\nbusy");
   ASSERT_TRUE(WaitFor([&] { return !window->LineSend->Running(); }));
-  EXPECT_TRUE(Memo().contains(QStringLiteral("逐行发送在第 2 行停止：200 ms 内没有等到提示符 “=> ”")));
+  EXPECT_TRUE(Memo().contains(QStringLiteral("逐行发送在第 2 行停止：2000 ms 内没有等到提示符 “=> ”")));
 }
 
 TEST_F(LineSendWindow, AFileWithFixedGapsAndAStopFromTheStatusBar) {

@@ -117,6 +117,34 @@ TEST_F(CaptureFiles, FormsOfTheSameBlocks) {
   }
 }
 
+TEST_F(CaptureFiles, ByLineEachLineOnceStampedByTheBlockThatBeganIt) {
+  TCapture capture;
+  QString error;
+  ASSERT_TRUE(capture.Start({folder, TCaptureForm::TextLines, 1 << 20}, &error)) << error.toStdString();
+  capture.SetByLine(true);
+  for (const auto& [stamp, block] :
+       std::initializer_list<std::pair<const char*, QByteArray>>{{"S1", "one "}, {"S2", "line\r\nopen"}}) {
+    EXPECT_TRUE(capture.Received(QString::fromLatin1(stamp), block, QString(), &error));
+  }
+  // A send shown in between ends the open line; what follows it is a line of its own. A character cut
+  // across blocks is stamped by the block that completes it, as in the area.
+  EXPECT_TRUE(capture.Shown(QStringLiteral("S3 发送】 x"), &error));
+  for (const auto& [stamp, block] : std::initializer_list<std::pair<const char*, QByteArray>>{
+           {"S4", " more\r"}, {"S5", "\n\xE4\xB8"}, {"S6", QByteArray("\xAD\0z\r\n", 5)}, {"S7", "tail"}}) {
+    EXPECT_TRUE(capture.Received(QString::fromLatin1(stamp), block, QString(), &error));
+  }
+  EXPECT_TRUE(capture.Received(QStringLiteral("S8"), " end", QStringLiteral("  [x]"), &error));
+  capture.Stop();  // the line still open is written, not lost
+  const QStringList files = Files(folder);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(ReadAll(files[0]).toStdString(),
+            (QStringLiteral("S1 收到】 one line\r\nS2 收到】 open\r\nS3 发送】 x\r\n"
+                            "S4 收到】  more\r\nS6 收到】 中")
+                 .toUtf8() +
+             QByteArray("\0z\r\n", 4) + "S7 收到】 tail end  [x]\r\n")
+                .toStdString());
+}
+
 TEST_F(CaptureFiles, RollsOverAtTheSizeAndNeverWritesOverAFile) {
   QDir().mkpath(folder);
   QFile existing(folder + QStringLiteral("Cap180808140905.bin"));

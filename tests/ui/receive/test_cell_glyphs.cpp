@@ -96,6 +96,28 @@ TEST_F(CellGlyphsTest, ACharacterNoFontHoldsIsAnEmptyBox) {
   EXPECT_LE(inside, 2) << "only the top and bottom cross the middle";
 }
 
+// No installed font has the control pictures; each is drawn as a box with its name, so that BS, ESC and
+// BEL look different from each other and from a character no font holds.
+TEST_F(CellGlyphsTest, ControlPicturesAreToldApart) {
+  const QImage unknown = Draw(QString::fromUcs4(&kUnassigned, 1));
+  std::vector<QImage> drawn;
+  for (const char16_t control : {u'\x08', u'\x1b', u'\x07', u'\x00', u'\x7f'}) {
+    drawn.push_back(Draw(QString(QChar(control))));
+    EXPECT_NE(drawn.back(), unknown) << int(control);
+    EXPECT_GT(InkBetween(drawn.back(), 0, cell), 0);
+    EXPECT_EQ(InkBetween(drawn.back(), cell + 1, drawn.back().width()), 0) << "within its cell";
+  }
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+      EXPECT_NE(drawn[i], drawn[j]) << i << " and " << j;
+    }
+  }
+  EXPECT_EQ(TCellGlyphs::ControlName(0x241B), QStringLiteral("ESC"));
+  EXPECT_EQ(TCellGlyphs::ControlName(0x2408), QStringLiteral("BS"));
+  EXPECT_EQ(TCellGlyphs::ControlName(0x2421), QStringLiteral("DEL"));
+  EXPECT_EQ(TCellGlyphs::ControlName(u'A'), QString());
+}
+
 TEST_F(CellGlyphsTest, ACharacterTheFontLacksComesFromAFontThatHoldsIt) {
   const QRawFont own = QRawFont::fromFont(font);
   const std::vector<TFallbackFont> fallbacks = FallbackFonts(font);

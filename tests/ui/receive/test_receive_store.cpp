@@ -50,6 +50,43 @@ TEST(ReceiveStore, OldestParagraphsGoBeyondTheLimit) {
   }
 }
 
+TTextStyle Red() {
+  TTextStyle style;
+  style.foreground = TTermColour::Indexed(1);
+  return style;
+}
+
+// Styles are split with the paragraphs: each paragraph's runs start from its own first unit and carry the
+// style in force where it begins.
+TEST(ReceiveStore, StylesFollowTheParagraphs) {
+  TReceiveStore store;
+  const std::vector<TStyleRun> runs = {{2, Red()}, {10, TTextStyle{}}};  // "red" and "re"
+  store.Append(u"ab red\r\nre plain\nx", runs, QStringView());
+  ASSERT_EQ(store.ParagraphCount(), 3);
+  EXPECT_EQ(std::vector<TStyleRun>(store.Runs(0).begin(), store.Runs(0).end()),
+            (std::vector<TStyleRun>{{2, Red()}}));
+  EXPECT_EQ(std::vector<TStyleRun>(store.Runs(1).begin(), store.Runs(1).end()),
+            (std::vector<TStyleRun>{{0, Red()}, {2, TTextStyle{}}}));
+  EXPECT_TRUE(store.Runs(2).empty());
+  store.Append(u"plain");
+  EXPECT_TRUE(store.Runs(3).empty());
+}
+
+// A line that shows other than what arrived is saved as it arrived, until its first paragraph goes.
+TEST(ReceiveStore, TheTextKeepsLinesAsReceived) {
+  TReceiveStore store({3, std::numeric_limits<qint64>::max()});
+  store.Append(u"shown\r\ntwo", {}, u"\x1b[1mshown\r\ntwo");
+  store.Append(u"plain");
+  EXPECT_EQ(store.Text(), QStringLiteral("\x1b[1mshown\r\ntwo\r\nplain\r\n"));
+  const qint64 before = store.Bytes();
+  store.Append(u"more");  // the received line's first paragraph goes, and the form with it
+  EXPECT_EQ(store.Text(), QStringLiteral("two\r\nplain\r\nmore\r\n"));
+  EXPECT_LT(store.Bytes(), before + 4 * 2 + TReceiveStore::kParagraphBytes);
+  store.Clear();
+  store.Append(u"x", {}, u"y");
+  EXPECT_EQ(store.Text(), QStringLiteral("y\r\n"));
+}
+
 // The area keeps counting rows and following the end while the oldest lines go.
 TEST(ReceiveStore, AreaWithALimit) {
   TReceiveMemo memo;
