@@ -11,9 +11,16 @@
 #include <stdexcept>
 
 #include "Application.h"
+#include "Checksum.h"
 #include "Language.h"
+#include "LineEnding.h"
+#include "NamedChoice.h"
+#include "ReceiveLine.h"
 #include "RecordedBoxes.h"
+#include "SendText.h"
+#include "StreamMatcher.h"
 #include "TFrmMain.h"
+#include "TextCodec.h"
 
 namespace {
 
@@ -106,6 +113,28 @@ TEST(Language, EnglishReachesTheDefaultHandlersTitle) {
   Dialogs() = saved;
   UseLanguage(TLanguage::Chinese);
   EXPECT_EQ(title, QStringLiteral("Tavrel Serial Terminal"));
+}
+
+TEST(Language, WordsOfSavedFilesStayAsTheyAreAndAreTranslatedWhereShown) {
+  ASSERT_TRUE(UseLanguage(TLanguage::English, {kTranslations}));
+  // A list exported in one language imports in the other: the files keep the Chinese words.
+  EXPECT_EQ(LineEndingName(TLineEnding::None), QStringLiteral("无"));
+  EXPECT_EQ(ChecksumName(TChecksum::None), QStringLiteral("无"));
+  EXPECT_EQ(PatternKindName(TPatternKind::Text), QStringLiteral("文本"));
+  EXPECT_EQ(LineEndingFromName(QStringLiteral("无"), TLineEnding::CrLf), TLineEnding::None);
+  EXPECT_EQ(ShownName(LineEndingName(TLineEnding::None)), QStringLiteral("None"));
+  EXPECT_EQ(ShownName(PatternKindName(TPatternKind::Regex)), QStringLiteral("Regex"));
+  EXPECT_EQ(ShownName(ChecksumName(TChecksum::Crc16Modbus)), ChecksumName(TChecksum::Crc16Modbus));
+  // The stamped lines of the receive area, the log and the capture.
+  TTextCodec codec(TEncoding::Utf8);
+  EXPECT_EQ(ReceiveLine(QStringLiteral("【2026-12-15 14:05:09"), "ok", false, codec),
+            QStringLiteral("【2026-12-15 14:05:09 RX】 ok"));
+  EXPECT_EQ(EchoLine(QStringLiteral("【2026-12-15 14:05:09"), QStringLiteral("AT")),
+            QStringLiteral("【2026-12-15 14:05:09 TX】 AT"));
+  UseLanguage(TLanguage::Chinese);
+  EXPECT_EQ(ShownName(LineEndingName(TLineEnding::None)), QStringLiteral("无"));
+  EXPECT_EQ(EchoLine(QStringLiteral("【2026-12-15 14:05:09"), QStringLiteral("AT")),
+            QStringLiteral("【2026-12-15 14:05:09 发送】 AT"));
 }
 
 }  // namespace
