@@ -336,6 +336,10 @@ Click to stop recording</translation>
         <source>编码: </source>
         <translation>Encoding: </translation>
     </message>
+    <message>
+        <source>%1(&amp;%2)</source>
+        <translation>&amp;%1</translation>
+    </message>
 </context>
 <context>
     <name>TFlowControl</name>

@@ -42,8 +42,11 @@ TEncodingMenu::TEncodingMenu(QMenu* settings, QStatusBar* bar, QObject* parent)
   menu_->menuAction()->setToolTip(tr("收发文字、载入发送文件和保存数据所用的编码"));
   group_ = new QActionGroup(menu_);
   for (const TEntry& entry : kEntries) {
-    QAction* action = menu_->addAction(TTextCodec::Caption(entry.encoding) + QStringLiteral("(&") +
-                                       QLatin1String(entry.mnemonic) + u')');
+    // A translation may put the key inside the name instead ("&System": each name's first letter), so the
+    // key's %2 may be missing: replaced by hand, as arg() would warn.
+    QAction* action = menu_->addAction(tr("%1(&%2)")
+                                           .replace(QStringLiteral("%1"), TTextCodec::Caption(entry.encoding))
+                                           .replace(QStringLiteral("%2"), QLatin1String(entry.mnemonic)));
     action->setObjectName(QStringLiteral("ActionEncoding_") + TTextCodec::Key(entry.encoding));
     action->setToolTip(tr(entry.toolTip));
     action->setCheckable(true);

@@ -228,6 +228,10 @@ TEST_F(EnglishWindowTest, NoChineseIsLeft) {
   EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(Find<QPushButton>(QStringLiteral("btnSwitch"))->text(), QStringLiteral("Open"));
   EXPECT_EQ(Find<QLineEdit>(QStringLiteral("edRx"))->text(), QStringLiteral("RX: 0"));
+  // The encodings' keys are their names' first letters, as English menus have them.
+  const QAction* system = window->findChild<QAction*>(QStringLiteral("ActionEncoding_system"));
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->text(), QStringLiteral("&System"));
 }
 
 }  // namespace
