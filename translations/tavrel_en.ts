@@ -401,7 +401,7 @@ Click to choose the flow control</translation>
     <name>TFrmAbout</name>
     <message>
         <source>软件版本</source>
-        <translation>Version</translation>
+        <translation>About Tavrel</translation>
     </message>
     <message>
         <source>串口工具软件</source>
@@ -409,7 +409,7 @@ Click to choose the flow control</translation>
     </message>
     <message>
         <source>版本 V 1.0</source>
-        <translation>Version V 1.0</translation>
+        <translation>Version 1.0</translation>
     </message>
 </context>
 <context>
