@@ -34,6 +34,10 @@ bool IsByIdPath(const std::string& path) {
 }
 
 std::string ShortPortName(const std::string& path) {
+  // An address across the network (tcp://host:port) is shown whole: its scheme tells its kind.
+  if (path.find("://") != std::string::npos) {
+    return path;
+  }
   if (IsByIdPath(path)) {
     return ProductName(FileName(path));
   }

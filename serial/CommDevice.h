@@ -106,6 +106,9 @@ struct TOpenResult {
 // Opens the named port: a network port for a name such as tcp://host:port (net/NetAddress.h), else the
 // system's serial device. The name is UTF-8, as the user gave it.
 TOpenResult OpenCommDevice(const std::string& name);
+// The same, for a caller that opens on a thread of its own: a network port's wait for its connection ends
+// at once when `cancel` (may be null) is set.
+TOpenResult OpenCommDeviceCancelable(const std::string& name, TEvent* cancel);
 // Opens the named device exclusively: a path on POSIX systems; on Windows a bare name such as COM10 is
 // looked up in the device namespace. One implementation per platform.
 TOpenResult OpenSerialDevice(const std::string& name);

@@ -132,6 +132,7 @@ class TComm : public QObject {
 
   // How the next OpenPort reaches a device (the system's serial devices unless replaced).
   void SetDeviceFactory(TCommDeviceFactory factory);
+  const TCommDeviceFactory& DeviceFactory() const { return DeviceFactory_; }
   // How OpenPort starts its threads (QThread::start, checked, unless replaced).
   void SetThreadStarter(TThreadStarter starter);
   // Received bytes posted to the owner and not yet handled.

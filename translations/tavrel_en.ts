@@ -72,6 +72,29 @@ Click to reset</translation>
     </message>
 </context>
 <context>
+    <name>NetPorts</name>
+    <message>
+        <source>网络地址格式有误：请写成 tcp://主机:端口、udp://主机:端口 或 rfc2217://主机:端口</source>
+        <translation>The network address is malformed: write it as tcp://host:port, udp://host:port or rfc2217://host:port</translation>
+    </message>
+    <message>
+        <source>找不到主机 %1：请检查地址中的主机名是否写对（名称无法解析）</source>
+        <translation>Host %1 not found: check the host name in the address (the name does not resolve)</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了连接：请确认该主机的端口 %2 上有服务（如 ser2net）在监听（%3）</source>
+        <translation>%1 refused the connection: make sure a service (such as ser2net) listens on port %2 of that host (%3)</translation>
+    </message>
+    <message>
+        <source>主机 %1 没有应答：请检查地址、网络和防火墙（%2）</source>
+        <translation>Host %1 does not answer: check the address, the network and the firewall (%2)</translation>
+    </message>
+    <message>
+        <source>无法到达主机 %1：请检查网络连接（%2）</source>
+        <translation>Host %1 cannot be reached: check the network connection (%2)</translation>
+    </message>
+</context>
+<context>
     <name>PlotLine</name>
     <message>
         <source>列%1</source>
@@ -1139,6 +1162,42 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
         <source>把所选文件载入发送框</source>
         <translation>Load the chosen file into the send box</translation>
     </message>
+    <message>
+        <source>正在连接…</source>
+        <translation>Connecting…</translation>
+    </message>
+    <message>
+        <source>正在连接网络端口；单击此处或 取消连接 即中止</source>
+        <translation>Connecting to the network port; click here or Cancel to stop</translation>
+    </message>
+    <message>
+        <source>线路设置不适用</source>
+        <translation>Line settings do not apply</translation>
+    </message>
+    <message>
+        <source>tcp:// 和 udp:// 端口只传字节：波特率、校验、数据位、停止位和控制线由远端（如 ser2net）自己的设置决定。要在这里设置线路，请用 rfc2217:// 连接</source>
+        <translation>tcp:// and udp:// ports carry bytes only: the baud rate, parity, data bits, stop bits and control lines are set by the far end (such as ser2net). To set the line from here, connect with rfc2217://</translation>
+    </message>
+    <message>
+        <source>取消连接</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在连接 %1；单击此处或 取消连接 即中止</source>
+        <translation>Connecting to %1; click here or Cancel to stop</translation>
+    </message>
+    <message>
+        <source>共享端口(&amp;N)…</source>
+        <translation>Share Port on &amp;Network…</translation>
+    </message>
+    <message>
+        <source>让网络上的客户端（另一个 Tavrel、pySerial、telnet）一起使用打开的串口</source>
+        <translation>Let clients on the network (another Tavrel, pySerial, telnet) use the open port too</translation>
+    </message>
+    <message>
+        <source> 共享】 </source>
+        <translation> Share】 </translation>
+    </message>
 </context>
 <context>
     <name>TFrmQuickSend</name>
@@ -1420,6 +1479,81 @@ The list can still be used; use &quot;Export&quot; to keep a copy.</translation>
     <message>
         <source>运行(&amp;R)</source>
         <translation>&amp;Run</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmShare</name>
+    <message>
+        <source>共享端口</source>
+        <translation>Share Port</translation>
+    </message>
+    <message>
+        <source>客户端连接的 TCP 端口</source>
+        <translation>The TCP port clients connect to</translation>
+    </message>
+    <message>
+        <source>原始字节（tcp://）</source>
+        <translation>Raw bytes (tcp://)</translation>
+    </message>
+    <message>
+        <source>RFC 2217：客户端可设置波特率和控制线（rfc2217://）</source>
+        <translation>RFC 2217: clients can set the baud rate and control lines (rfc2217://)</translation>
+    </message>
+    <message>
+        <source>监听所有地址（其他机器也能连接）</source>
+        <translation>Listen on all addresses (other machines can connect)</translation>
+    </message>
+    <message>
+        <source>不勾选时只监听 127.0.0.1，只有本机的程序能连接</source>
+        <translation>Unticked, only 127.0.0.1 is listened on, so only programs on this machine can connect</translation>
+    </message>
+    <message>
+        <source>警告：共享没有密码，也不加密。网络上任何能连到本机这个端口的人，都能看到设备的输出、向设备发送数据；RFC 2217 方式下还能改线路设置、拨动 DTR/RTS 使设备复位。只在可信的网络上这样做；更稳妥的是只监听 127.0.0.1，让别人通过 SSH 隧道连接。</source>
+        <translation>Warning: sharing has no password and no encryption. Anyone on the network who can reach this port of this machine sees the device&apos;s output and can send to the device; with RFC 2217 they can also change the line settings and toggle DTR/RTS to reset the device. Do this only on a network you trust; safer is to listen on 127.0.0.1 only and let others connect through an SSH tunnel.</translation>
+    </message>
+    <message>
+        <source>端口(&amp;P)：</source>
+        <translation>&amp;Port:</translation>
+    </message>
+    <message>
+        <source>方式(&amp;M)：</source>
+        <translation>&amp;Mode:</translation>
+    </message>
+    <message>
+        <source>已连接的客户端（最多 %1 个）：</source>
+        <translation>Connected clients (at most %1):</translation>
+    </message>
+    <message>
+        <source>无法在端口 %1 上共享：%2。请换一个端口再试</source>
+        <translation>Cannot share on port %1: %2. Try another port</translation>
+    </message>
+    <message>
+        <source>停止共享(&amp;S)</source>
+        <translation>&amp;Stop Sharing</translation>
+    </message>
+    <message>
+        <source>开始共享(&amp;S)</source>
+        <translation>&amp;Start Sharing</translation>
+    </message>
+    <message>
+        <source>所有地址</source>
+        <translation>all addresses</translation>
+    </message>
+    <message>
+        <source>正在共享：%1 的端口 %2，客户端用 %3://本机地址:%2 连接</source>
+        <translation>Sharing on port %2 of %1; clients connect with %3://this-machine:%2</translation>
+    </message>
+    <message>
+        <source>未共享</source>
+        <translation>Not shared</translation>
+    </message>
+    <message>
+        <source>已拒绝 %1：已有 %2 个客户端</source>
+        <translation>Refused %1: %2 clients are connected already</translation>
+    </message>
+    <message>
+        <source>共享客户端 %1 接收太慢（积压超过 %2 MB），已断开它；端口照常工作</source>
+        <translation>Share client %1 was too slow to receive (more than %2 MB waiting) and was disconnected; the port goes on working</translation>
     </message>
 </context>
 <context>

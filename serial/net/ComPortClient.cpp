@@ -8,15 +8,6 @@ namespace {
 
 constexpr char Signature[] = "Tavrel";
 
-bool WeOffer(std::uint8_t option) {
-  return option == OptBinary || option == OptSga || option == OptComPort;
-}
-
-// The server echoing our bytes back would show them as received: ECHO is refused.
-bool WeAccept(std::uint8_t option) {
-  return option == OptBinary || option == OptSga || option == OptComPort;
-}
-
 std::uint8_t ParityValue(std::uint8_t parity) {
   // None, odd, even, mark, space are 1 to 5 on the wire.
   return parity <= 4 ? static_cast<std::uint8_t>(parity + 1) : 1;
@@ -38,12 +29,10 @@ std::uint8_t StopValue(std::uint8_t stop) {
 std::string TComPortClient::Start() {
   std::string out;
   for (const std::uint8_t option : {OptBinary, OptSga, OptComPort}) {
-    out += Negotiation(Will, option);
-    asked_[option] = true;
+    options_.Ask(Will, option, out);
   }
   for (const std::uint8_t option : {OptBinary, OptSga}) {
-    out += Negotiation(Do, option);
-    askedDo_[option] = true;
+    options_.Ask(Do, option, out);
   }
   return out;
 }
@@ -59,55 +48,21 @@ void TComPortClient::Take(const TTelnetEvent& event, std::string& reply) {
     return;
   }
   const std::uint8_t option = event.Option;
-  // Only a change of state is answered, so that two sides never bounce a request back and forth.
-  switch (event.Verb) {
-    case Do:
-      if (!WeOffer(option)) {
-        reply += Negotiation(Wont, option);
-      } else if (!us_[option]) {
-        us_[option] = true;
-        if (!asked_[option]) {
-          reply += Negotiation(Will, option);
-        }
-        asked_[option] = false;
-        if (option == OptComPort) {
-          Agree(reply);
-        }
+  switch (options_.Take(event.Verb, option, reply)) {
+    case TTelnetOptions::TChange::UsOn:
+    case TTelnetOptions::TChange::HimOn:
+      // A server that offers the option the other way round speaks it all the same.
+      if (option == OptComPort) {
+        Agree(reply);
       }
       break;
-    case Dont:
-      if (us_[option] || asked_[option]) {
-        if (us_[option]) {
-          reply += Negotiation(Wont, option);
-        }
-        us_[option] = asked_[option] = false;
-        if (option == OptComPort && !agreed_) {
-          refused_ = true;
-        }
+    case TTelnetOptions::TChange::UsOff:
+      if (option == OptComPort && !agreed_) {
+        refused_ = true;
       }
       break;
-    case Will:
-      if (!WeAccept(option)) {
-        reply += Negotiation(Dont, option);
-      } else if (!him_[option]) {
-        him_[option] = true;
-        if (!askedDo_[option]) {
-          reply += Negotiation(Do, option);
-        }
-        askedDo_[option] = false;
-        // A server that offers the option the other way round speaks it all the same.
-        if (option == OptComPort && !agreed_) {
-          Agree(reply);
-        }
-      }
-      break;
-    case Wont:
-      if (him_[option]) {
-        reply += Negotiation(Dont, option);
-      }
-      him_[option] = askedDo_[option] = false;
-      break;
-    default:
+    case TTelnetOptions::TChange::HimOff:
+    case TTelnetOptions::TChange::None:
       break;
   }
 }

@@ -45,10 +45,9 @@ class TComPortClient {
 
   bool agreed_ = false;
   bool refused_ = false;
-  bool him_[256] = {};      // options the server has on
-  bool us_[256] = {};       // options we have on
-  bool asked_[256] = {};    // WILL sent and not yet answered
-  bool askedDo_[256] = {};  // DO sent and not yet answered
+  // The server echoing our bytes back would show them as received: ECHO is refused.
+  telnet::TTelnetOptions options_{{telnet::OptBinary, telnet::OptSga, telnet::OptComPort},
+                                  {telnet::OptBinary, telnet::OptSga, telnet::OptComPort}};
   std::optional<TCommBlock> block_;
   std::optional<bool> dtr_;
   std::optional<bool> rts_;

@@ -6,10 +6,6 @@ namespace {
 
 constexpr char Signature[] = "Tavrel shared port";
 
-bool Ours(std::uint8_t option) {
-  return option == OptBinary || option == OptSga;
-}
-
 std::string Answer(std::uint8_t command, const std::string& value) {
   return ComPortCommand(static_cast<std::uint8_t>(command + cpo::ServerOffset), value);
 }
@@ -28,13 +24,10 @@ std::string Be32(std::uint32_t v) {
 std::string TComPortServer::Start() {
   std::string out;
   for (const std::uint8_t option : {OptBinary, OptSga}) {
-    out += Negotiation(Will, option);
-    askedWill_[option] = true;
-    out += Negotiation(Do, option);
-    askedDo_[option] = true;
+    options_.Ask(Will, option, out);
+    options_.Ask(Do, option, out);
   }
-  out += Negotiation(Do, OptComPort);
-  askedDo_[OptComPort] = true;
+  options_.Ask(Do, OptComPort, out);
   return out;
 }
 
@@ -49,53 +42,17 @@ void TComPortServer::Take(const TTelnetEvent& event, std::string& reply,
   if (event.Kind != TTelnetEvent::TKind::Negotiation) {
     return;
   }
-  const std::uint8_t option = event.Option;
-  switch (event.Verb) {
-    case Will:  // the client offers: binary, go-ahead, and its side of COM-PORT-OPTION
-      if (!Ours(option) && option != OptComPort) {
-        reply += Negotiation(Dont, option);
-      } else if (!him_[option]) {
-        him_[option] = true;
-        if (!askedDo_[option]) {
-          reply += Negotiation(Do, option);
-        }
-        askedDo_[option] = false;
-        if (option == OptComPort) {
-          agreed_ = true;
-        }
-      }
+  // The client's side of COM-PORT-OPTION is the one that matters: it is the client that sends commands.
+  switch (options_.Take(event.Verb, event.Option, reply)) {
+    case TTelnetOptions::TChange::HimOn:
+      agreed_ = agreed_ || event.Option == OptComPort;
       break;
-    case Wont:
-      if (him_[option] || askedDo_[option]) {
-        if (him_[option]) {
-          reply += Negotiation(Dont, option);
-        }
-        him_[option] = askedDo_[option] = false;
-        if (option == OptComPort) {
-          agreed_ = false;
-        }
-      }
+    case TTelnetOptions::TChange::HimOff:
+      agreed_ = agreed_ && event.Option != OptComPort;
       break;
-    case Do:  // ECHO is refused: the far port's bytes are all the client gets
-      if (!Ours(option)) {
-        reply += Negotiation(Wont, option);
-      } else if (!us_[option]) {
-        us_[option] = true;
-        if (!askedWill_[option]) {
-          reply += Negotiation(Will, option);
-        }
-        askedWill_[option] = false;
-      }
-      break;
-    case Dont:
-      if (us_[option] || askedWill_[option]) {
-        if (us_[option]) {
-          reply += Negotiation(Wont, option);
-        }
-        us_[option] = askedWill_[option] = false;
-      }
-      break;
-    default:
+    case TTelnetOptions::TChange::UsOn:
+    case TTelnetOptions::TChange::UsOff:
+    case TTelnetOptions::TChange::None:
       break;
   }
 }

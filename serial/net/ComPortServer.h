@@ -50,10 +50,10 @@ class TComPortServer {
 
   TComPortLine line_;
   bool agreed_ = false;
-  bool him_[256] = {};
-  bool us_[256] = {};
-  bool askedDo_[256] = {};
-  bool askedWill_[256] = {};
+  // Binary and go-ahead both ways; COM-PORT-OPTION from the client's side only. ECHO is refused: the far
+  // port's bytes are all the client gets.
+  telnet::TTelnetOptions options_{{telnet::OptBinary, telnet::OptSga},
+                                  {telnet::OptBinary, telnet::OptSga, telnet::OptComPort}};
   std::uint8_t modemMask_ = 0xFF;
   std::uint32_t lastLines_ = 0;
 };

@@ -126,4 +126,71 @@ std::size_t TDecoder::Decode(const char* in, std::size_t size, char* out, std::v
   return n;
 }
 
+TTelnetOptions::TTelnetOptions(std::initializer_list<std::uint8_t> offer,
+                               std::initializer_list<std::uint8_t> accept) {
+  for (const std::uint8_t option : offer) {
+    offer_.set(option);
+  }
+  for (const std::uint8_t option : accept) {
+    accept_.set(option);
+  }
+}
+
+void TTelnetOptions::Ask(std::uint8_t verb, std::uint8_t option, std::string& out) {
+  out += Negotiation(verb, option);
+  (verb == Will ? askedWill_ : askedDo_).set(option);
+}
+
+TTelnetOptions::TChange TTelnetOptions::Take(std::uint8_t verb, std::uint8_t option, std::string& reply) {
+  switch (verb) {
+    case Do:
+      if (!offer_[option]) {
+        reply += Negotiation(Wont, option);
+      } else if (!us_[option]) {
+        us_.set(option);
+        if (!askedWill_[option]) {
+          reply += Negotiation(Will, option);
+        }
+        askedWill_.reset(option);
+        return TChange::UsOn;
+      }
+      break;
+    case Dont:
+      if (us_[option] || askedWill_[option]) {
+        if (us_[option]) {
+          reply += Negotiation(Wont, option);
+        }
+        us_.reset(option);
+        askedWill_.reset(option);
+        return TChange::UsOff;
+      }
+      break;
+    case Will:
+      if (!accept_[option]) {
+        reply += Negotiation(Dont, option);
+      } else if (!him_[option]) {
+        him_.set(option);
+        if (!askedDo_[option]) {
+          reply += Negotiation(Do, option);
+        }
+        askedDo_.reset(option);
+        return TChange::HimOn;
+      }
+      break;
+    case Wont:
+      if (him_[option] || askedDo_[option]) {
+        if (him_[option]) {
+          reply += Negotiation(Dont, option);
+        }
+        him_.reset(option);
+        askedDo_.reset(option);
+        return TChange::HimOff;
+      }
+      break;
+    default:
+      break;
+  }
+  return TChange::None;
+}
+
 }  // namespace telnet

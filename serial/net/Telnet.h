@@ -3,8 +3,10 @@
 // incremental decoder. Hand-rolled: the only well-kept C library with it in Debian is gensio, whose
 // Debian build pulls in Python, OpenIPMI and avahi.
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,33 @@ class TDecoder {
   std::uint8_t verb_ = 0;
   bool subOption_ = false;  // the option byte of the subnegotiation has come
   TTelnetEvent sub_;
+};
+
+// One side's option negotiation (RFC 1143's rule, kept simple): only a change of state is answered, so
+// that two sides never bounce a request back and forth. Options outside the two sets are refused.
+class TTelnetOptions {
+ public:
+  // offer: options this side turns on when asked (DO); accept: options it lets the far side turn on (WILL).
+  TTelnetOptions(std::initializer_list<std::uint8_t> offer, std::initializer_list<std::uint8_t> accept);
+
+  // What an event did to an option, for the caller to act on.
+  enum class TChange : std::uint8_t { None, UsOn, UsOff, HimOn, HimOff };
+
+  // Sends WILL or DO for an option, remembering the request so that the answer is not answered again.
+  void Ask(std::uint8_t verb, std::uint8_t option, std::string& out);
+  // A negotiation from the far side; the answer is appended to reply. UsOff and HimOff are also given
+  // for a refused request.
+  TChange Take(std::uint8_t verb, std::uint8_t option, std::string& reply);
+  bool Us(std::uint8_t option) const { return us_[option]; }
+  bool Him(std::uint8_t option) const { return him_[option]; }
+
+ private:
+  std::bitset<256> offer_;
+  std::bitset<256> accept_;
+  std::bitset<256> us_;         // options this side has on
+  std::bitset<256> him_;        // options the far side has on
+  std::bitset<256> askedWill_;  // WILL sent and not yet answered
+  std::bitset<256> askedDo_;    // DO sent and not yet answered
 };
 
 }  // namespace telnet

@@ -22,6 +22,9 @@ TEST(PortNames, OnePort) {
       {"/dev/serial/by-id/odd-name", "odd-name"},
       {"/home/me/my port", "my port"},
       {"ttyUSB0", "ttyUSB0"},
+      {"rfc2217://lab-pi:7001", "rfc2217://lab-pi:7001"},
+      {"tcp://[::1]:7002", "tcp://[::1]:7002"},
+      {"udp://10.0.0.5:5000?bind=:5001", "udp://10.0.0.5:5000?bind=:5001"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ports::ShortPortName(c.path), c.name) << c.path;

@@ -12,6 +12,7 @@
 #include "Dialogs.h"
 #include "EscapeReader.h"
 #include "LineSplitter.h"
+#include "NetConnect.h"
 #include "PortChoice.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -97,6 +98,10 @@ void TFrmMain::btnSwitchClick() {
     TakeListChoice(ComboBox3, 5, &TComm::SetParity, Comm1);
     TakeListChoice(ComboBox4, 4, &TComm::SetByteSize, Comm1);
     TakeListChoice(ComboBox5, 3, &TComm::SetStopBits, Comm1);
+    // A port across the network is reached on a thread of its own; this runs again once it answers.
+    if (BeginNetConnect()) {
+      return;
+    }
     emit PortOpening();
     OpenComm1();
     PortOpen = true;
@@ -105,6 +110,10 @@ void TFrmMain::btnSwitchClick() {
     Lines->Reset();    // nor an unfinished line
     btnSwitch->setText(CloseCaption());
   } else {
+    if (NetConnect->Busy()) {
+      CancelNetConnect();
+      return;
+    }
     Comm1->ClosePort();
     PortOpen = false;
     btnSwitch->setText(OpenCaption());

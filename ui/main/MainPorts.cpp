@@ -15,6 +15,8 @@
 
 #include "Application.h"
 #include "LogStamp.h"
+#include "NetConnect.h"
+#include "NetPorts.h"
 #include "PortAccess.h"
 #include "PortChoice.h"
 #include "PortEvents.h"
@@ -120,23 +122,41 @@ void TFrmMain::BindPorts() {
 void TFrmMain::RefreshPortList() {
   QStringList paths = ListedPorts(ComboBox1);
   ListSerialPorts(paths);
+  AppendNetPorts(paths);
   FillPortList(ComboBox1, paths, PortOpen ? Comm1->CommName() : QString());
 }
 
 void TFrmMain::OpenComm1() {
   try {
-    Comm1->OpenPort();
+    // A port across the network was reached on a thread of its own: its outcome is what opens now.
+    if (NetOpened_) {
+      const TCommDeviceFactory usual = Comm1->DeviceFactory();
+      Comm1->SetDeviceFactory(PreOpenedFactory(Comm1->CommName(), NetOpened_, usual));
+      try {
+        Comm1->OpenPort();
+      } catch (...) {
+        Comm1->SetDeviceFactory(usual);
+        throw;
+      }
+      Comm1->SetDeviceFactory(usual);
+    } else {
+      Comm1->OpenPort();
+    }
   } catch (const ECommsError& error) {
     // Linux names the reason; the first line stays the component's own message.
     const QString path = Comm1->CommName();
     const QString reason =
-        OpenFailureReason(error.SystemError(), QString::fromStdString(ports::MissingGroup(NativePath(path))));
+        IsNetworkPort(path)
+            ? NetOpenFailureReason(error.SystemError(), path)
+            : OpenFailureReason(error.SystemError(),
+                                QString::fromStdString(ports::MissingGroup(NativePath(path))));
     if (reason.isEmpty()) {
       throw;
     }
     throw ECommsError(std::string(error.what()) + '\n' + reason.toStdString(), error.SystemError());
   }
-  if (!Comm1->LineSettingsTaken()) {
+  // A raw network port takes no line settings at all; the status bar says so instead.
+  if (!Comm1->LineSettingsTaken() && Comm1->AppliesLineSettings()) {
     // The line would run at a speed other than the one shown: nothing read or sent would make sense.
     const std::uint32_t rate = Comm1->BaudRate();
     Comm1->ClosePort();
@@ -144,6 +164,9 @@ void TFrmMain::OpenComm1() {
   }
   Reconnect->Opened(Comm1->CommName(), PathFromNative(PortSources().byId), ListedPorts(ComboBox1),
                     SteadyMs());
+  if (IsNetworkPort(Comm1->CommName())) {
+    RememberNetPort(Comm1->CommName());
+  }
 }
 
 void TFrmMain::PortLost() {
@@ -167,6 +190,9 @@ void TFrmMain::ShowReconnectWait() {
 
 void TFrmMain::TryReconnect() {
   ShowReconnectWait();
+  if (NetConnect->Busy()) {
+    return;  // its outcome looks again (NetConnectFinished)
+  }
   if (PortOpen || !Reconnect->Waiting()) {
     ReconnectTimer->stop();
     return;
@@ -183,6 +209,11 @@ void TFrmMain::TryReconnect() {
       // Not ready yet (its permissions may still be being set): a later change or tick tries again.
       ChoosePort(ComboBox1, chosen);
       Reconnect->Failed(SteadyMs());
+    }
+    if (NetConnect->Busy()) {
+      NetReconnecting_ = true;
+      ReconnectTimer->stop();
+      return;
     }
     if (PortOpen) {
       Memo1->AppendLine(PortBackLine(LogStamp(), path));

@@ -20,6 +20,7 @@
 
 #include "Lamps.h"
 #include "LineSplitter.h"
+#include "NetPorts.h"
 #include "PortChoice.h"
 #include "PortList.h"
 #include "ReceiveMemo.h"
@@ -140,6 +141,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindReceiveTools();
   BindSession();
   BindAutomation();
+  BindNetwork();
+  BindShare();
   BindLanguage();
   FormCreate();
 }
@@ -326,6 +329,7 @@ void TFrmMain::FormCreate() {
     ports.append(ComboBox1->itemText(i));
   }
   ListSerialPorts(ports);
+  AppendNetPorts(ports);
   FillPortList(ComboBox1, ports);
   ComboBox1->setCurrentIndex(0);
   Comm1->SetCommName(ChosenPort(ComboBox1));

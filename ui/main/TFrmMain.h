@@ -42,6 +42,9 @@ class TFrmQuickSend;
 class TLineBreak;
 class TLineErrors;
 class TModemLines;
+class TNetConnect;
+class TFrmShare;
+struct TOpenResult;
 class TPortWatch;
 class TPlotWindow;
 class TReceiveCap;
@@ -198,6 +201,15 @@ class TFrmMain : public QWidget {
   TLineBreak* LineBreak = nullptr;
   TSendHold* SendHold = nullptr;
 
+  // Ports across the network (MainNetwork.cpp): opened off this thread while 正在连接… shows, and the
+  // status bar's note that line settings do not apply to a raw TCP or UDP port.
+  TNetConnect* NetConnect = nullptr;
+  TStatusItem* ConnectingItem = nullptr;
+  TStatusItem* LineSettingsItem = nullptr;
+  // 工具 → 共享端口…: the open port shared with network clients.
+  QAction* ActionShare = nullptr;
+  TFrmShare* ShareWindow = nullptr;
+
  signals:
   // The port switch is about to open the port: settings that go with every opening are written now.
   void PortOpening();
@@ -279,6 +291,20 @@ class TFrmMain : public QWidget {
   TFrmLineSend* lineSendWindow_ = nullptr;
   TFrmScript* scriptWindow_ = nullptr;
   void BindScripts();
+
+  // Ports across the network (MainNetwork.cpp).
+  void BindNetwork();
+  // Starts connecting when the chosen port is across the network; true when that is now under way.
+  bool BeginNetConnect();
+  void NetConnectFinished(std::shared_ptr<TOpenResult> result);
+  // Abandons the connection under way; the switch is back to 打开串口.
+  void CancelNetConnect();
+  void ShowNetConnecting(bool connecting);
+  // The outcome of the last connection, for OpenComm1 to open the port with.
+  std::shared_ptr<TOpenResult> NetOpened_;
+  // The connection under way is 自动重连's: it fails quietly and is tried again.
+  bool NetReconnecting_ = false;
+  void BindShare();
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

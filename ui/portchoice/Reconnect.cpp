@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "NetPorts.h"
 #include "PortIdentity.h"
 #include "PortList.h"
 
@@ -52,6 +53,10 @@ void TReconnect::Chose(const QString& path) {
 QString TReconnect::Candidate(const QStringList& listed) const {
   if (!waiting_) {
     return {};
+  }
+  // Nothing tells whether a server is back but trying it: every attempt is the look, paced by the back-off.
+  if (IsNetworkPort(path_)) {
+    return path_;
   }
   if (!link_.isEmpty()) {
     if (!listed.contains(link_)) {

@@ -3,7 +3,8 @@
 // one behind the same /dev/serial/by-id link where the port has one (a board that returns as ttyUSB1
 // instead of ttyUSB0 is still found), otherwise the same path. Attempts back off: a device that stays
 // listed but fails at once after every opening is tried again after 0.1 s, then 0.2 s, ... up to 5 s, so
-// that it cannot fill the area with lines at the event loop's speed.
+// that it cannot fill the area with lines at the event loop's speed. A port across the network is tried
+// again at the same pace, at the same address, for as long as the wait lasts.
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,204 @@
+// 工具 → 共享端口… through the real window: the port is a pseudo-terminal (the test plays the board on its
+// master side) and the clients are socat processes on 127.0.0.1.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+
+#include <poll.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
+#include "NetPeers.h"
+#include "TComm.h"
+#include "TFrmShare.h"
+#include "TerminalFixture.h"
+
+namespace {
+
+class ShareWindow : public TerminalTest {
+ protected:
+  TFrmShare* Share() {
+    window->ActionShare->trigger();
+    return window->ShareWindow;
+  }
+
+  // A socat client on the shared port: its standard input goes to the port, the port's bytes come out.
+  std::unique_ptr<TPeerProcess> Client(quint16 port) {
+    return std::make_unique<TPeerProcess>(
+        QStringLiteral("socat"),
+        QStringList{QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
+  }
+};
+
+TEST_F(ShareWindow, AClientSeesWhatThePortReceivesAndWhatItSendsReachesThePort) {
+  TPty pty;
+  Open(pty);
+  TFrmShare* share = Share();
+  ASSERT_NE(share, nullptr);
+  EXPECT_TRUE(share->isVisible());
+  const quint16 port = FreePort();
+  share->sePort->setValue(port);
+  ASSERT_FALSE(share->cbAllAddresses->isChecked()) << "127.0.0.1 unless chosen";
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  EXPECT_EQ(share->btnStart->text(), QStringLiteral("停止共享(&S)"));
+  EXPECT_FALSE(share->sePort->isEnabled());
+  EXPECT_TRUE(share->lbState->text().contains(QStringLiteral("127.0.0.1")))
+      << share->lbState->text().toStdString();
+
+  auto client = Client(port);
+  ASSERT_TRUE(client->Started());
+  ASSERT_TRUE(WaitFor([&] { return share->lstClients->count() == 1; }));
+  const QString address = share->lstClients->item(0)->text();
+  EXPECT_TRUE(address.startsWith(QStringLiteral("127.0.0.1:"))) << address.toStdString();
+
+  // The board's bytes reach the client...
+  Receive(pty, "boot> ");
+  ASSERT_TRUE(WaitFor([&] { return client->Output().contains("boot> "); })) << client->Output().toStdString();
+  // ...and the client's reach the board, counted and echoed as a send with the client's address.
+  const qint64 sentBefore = window->TxCount;
+  client->Write("help\n");
+  EXPECT_EQ(ReadWhileRunning(pty, 5), QByteArray("help\n"));
+  ASSERT_TRUE(WaitFor([&] { return window->TxCount == sentBefore + 5; }));
+  EXPECT_TRUE(
+      window->Memo1->Text().contains(QStringLiteral(" 发送】 [") + address + QStringLiteral("] help")))
+      << window->Memo1->Text().toStdString();
+
+  // The client goes: the list follows. Stopping ends the sharing.
+  client->CloseInput();
+  client->Stop();
+  ASSERT_TRUE(WaitFor([&] { return share->lstClients->count() == 0; }));
+  share->btnStart->click();
+  EXPECT_FALSE(share->Server().IsListening());
+  EXPECT_FALSE(Listening(port));
+  EXPECT_EQ(share->btnStart->text(), QStringLiteral("开始共享(&S)"));
+  EXPECT_TRUE(share->sePort->isEnabled());
+}
+
+TEST_F(ShareWindow, EveryAddressIsAnExplicitChoiceWithAWarningAndChoicesAreRemembered) {
+  TFrmShare* share = Share();
+  EXPECT_FALSE(share->cbAllAddresses->isChecked());
+  EXPECT_FALSE(share->lbWarning->isVisible());
+  share->cbAllAddresses->setChecked(true);
+  EXPECT_TRUE(share->lbWarning->isVisible());
+  EXPECT_TRUE(share->lbWarning->text().contains(QStringLiteral("没有密码")));
+  const quint16 port = FreePort();
+  share->sePort->setValue(port);
+  share->cbMode->setCurrentIndex(1);
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  EXPECT_TRUE(share->lbState->text().contains(QStringLiteral("所有地址")));
+  EXPECT_TRUE(share->lbState->text().contains(QStringLiteral("rfc2217://")));
+  share->Stop();
+
+  // A new window comes back with the same choices.
+  window = std::make_unique<TFrmMain>();
+  window->show();
+  TFrmShare* again = Share();
+  EXPECT_TRUE(again->cbAllAddresses->isChecked());
+  EXPECT_EQ(again->sePort->value(), port);
+  EXPECT_EQ(again->cbMode->currentIndex(), 1);
+  again->cbAllAddresses->setChecked(false);
+  again->cbMode->setCurrentIndex(0);
+}
+
+TEST_F(ShareWindow, APortInUseIsRefusedWithTheReason) {
+  // Another program's server on the port; here a second server of this one.
+  TShareServer other(*window->Comm1);
+  ASSERT_TRUE(other.Listen(TShareServer::TMode::Raw, QHostAddress::LocalHost, 0));
+  TFrmShare* share = Share();
+  share->sePort->setValue(other.Port());
+  EXPECT_FALSE(share->Start());
+  EXPECT_FALSE(share->Server().IsListening());
+  EXPECT_TRUE(share->lbState->text().contains(QStringLiteral("无法在端口 %1 上共享").arg(other.Port())))
+      << share->lbState->text().toStdString();
+  EXPECT_EQ(share->btnStart->text(), QStringLiteral("开始共享(&S)"));
+  EXPECT_TRUE(share->sePort->isEnabled()) << "ready for another port";
+}
+
+TEST_F(ShareWindow, AClientThatDoesNotReadIsDroppedWithANoteAndThePortGoesOn) {
+  TPty pty;
+  Open(pty);
+  TFrmShare* share = Share();
+  share->sePort->setValue(FreePort());
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  // Connects with a small receive buffer and never reads; waits on its standard input until killed.
+  TPeerProcess stalled(
+      QStringLiteral("python3"),
+      {QStringLiteral("-c"), QStringLiteral("import socket, sys\n"
+                                            "s = socket.socket()\n"
+                                            "s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)\n"
+                                            "s.connect(('127.0.0.1', %1))\n"
+                                            "sys.stdin.read()\n")
+                                 .arg(share->Server().Port())});
+  ASSERT_TRUE(stalled.Started());
+  ASSERT_TRUE(WaitFor([&] { return share->lstClients->count() == 1; }));
+  const QString address = share->lstClients->item(0)->text();
+
+  // The display paused, so that the note is not cleared away by the flood's own lines.
+  window->btnStopShow->click();
+  ASSERT_FALSE(window->DisplayOn);
+  // The board floods until the client is dropped (the kernel's buffers hold some megabytes before the
+  // server's own queue begins to grow).
+  std::atomic<bool> stop{false};
+  std::atomic<qint64> written{0};
+  std::thread board([&] {
+    const QByteArray chunk(64 * 1024, 'x');
+    while (!stop && written < 256LL * 1024 * 1024) {
+      // Counts exactly what the master took: a chunk may go in part.
+      pollfd ready{pty.Master(), POLLOUT, 0};
+      if (::poll(&ready, 1, 100) <= 0) {
+        continue;  // looks at stop again
+      }
+      const ssize_t n = ::write(pty.Master(), chunk.constData(), static_cast<size_t>(chunk.size()));
+      if (n > 0) {
+        written += n;
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        break;
+      }
+    }
+  });
+  const bool noted = WaitFor(
+      [&] { return window->Memo1->Text().contains(QStringLiteral("共享客户端 ") + address); }, 120000);
+  stop = true;
+  board.join();
+  ASSERT_TRUE(noted) << written.load() << " bytes written";
+  EXPECT_TRUE(window->Memo1->Text().contains(QStringLiteral(" 共享】 共享客户端 ") + address +
+                                             QStringLiteral(" 接收太慢（积压超过 4 MB），已断开它")));
+  EXPECT_EQ(share->lstClients->count(), 0);
+  EXPECT_TRUE(window->PortOpen) << "the port goes on";
+  EXPECT_TRUE(share->Server().IsListening());
+  // Everything written is still received.
+  EXPECT_TRUE(WaitFor([&] { return window->RxCount == written; }, 60000))
+      << window->RxCount << " of " << written;
+}
+
+// Another Tavrel's component on the shared port in RFC 2217 mode sets the line of the port shared here.
+TEST_F(ShareWindow, InRfc2217ModeAnotherTavrelSetsTheLine) {
+  TPty pty;
+  Open(pty);
+  ASSERT_EQ(PtyOutputSpeed(pty.Master()), 115200u);
+  TFrmShare* share = Share();
+  share->sePort->setValue(FreePort());
+  share->cbMode->setCurrentIndex(1);
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+
+  TComm far;
+  far.SetCommName(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
+  far.SetBaudRate(57600);
+  far.OpenPort();
+  ASSERT_TRUE(WaitFor([&] { return PtyOutputSpeed(pty.Master()) == 57600u; }))
+      << PtyOutputSpeed(pty.Master());
+  far.SetBaudRate(9600);
+  ASSERT_TRUE(WaitFor([&] { return PtyOutputSpeed(pty.Master()) == 9600u; })) << PtyOutputSpeed(pty.Master());
+  // Data still passes as data, 0xFF included.
+  ASSERT_TRUE(far.SendBytes("\xFF\x01", 2));
+  EXPECT_EQ(ReadWhileRunning(pty, 2), QByteArray("\xFF\x01", 2));
+  far.ClosePort();
+  share->Stop();
+}
+
+}  // namespace
