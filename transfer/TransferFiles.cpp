@@ -144,3 +144,26 @@ void TFolderReceiveSink::Abort() {
     part_.reset();
   }
 }
+
+bool MoveUnderFreeName(const QString& from, const QString& folder, const QString& name, QString* placed,
+                       QString* error) {
+  for (int n = 0; n < 10000; ++n) {
+    const QString target = QDir(folder).filePath(NumberedName(name, n));
+    if (QFileInfo::exists(target)) {
+      continue;
+    }
+    // QFile::rename refuses an existing target, so a file that appeared meanwhile is never replaced.
+    QFile file(from);
+    if (file.rename(target)) {
+      *placed = target;
+      return true;
+    }
+    if (QFileInfo::exists(target)) {
+      continue;
+    }
+    *error = QStringLiteral("%1: %2").arg(target, file.errorString());
+    return false;
+  }
+  *error = QStringLiteral("%1: too many files of that name").arg(QDir(folder).filePath(name));
+  return false;
+}

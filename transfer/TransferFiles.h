@@ -47,3 +47,7 @@ class TFolderReceiveSink : public TReceiveSink {
 QString SafeFileName(const QString& name, const QString& fallback);
 // `name` itself, or "stem (1).ext", "stem (2).ext" ... : the `n`th alternative.
 QString NumberedName(const QString& name, int n);
+// Moves the file `from` into `folder` as `name`, or as its first free numbered alternative; never over an
+// existing file. The same file system is assumed (a rename). *placed is where it went.
+bool MoveUnderFreeName(const QString& from, const QString& folder, const QString& name, QString* placed,
+                       QString* error);

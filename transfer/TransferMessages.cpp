@@ -117,4 +117,13 @@ QString ProgramCrashed(const QString& program) {
       .arg(program);
 }
 
+QString FolderNotWritable(const QString& folder) {
+  return QStringLiteral("The folder %1 cannot be written to. Choose another folder, then try again.")
+      .arg(folder);
+}
+
+QString PortClosed() {
+  return QStringLiteral("The port was closed during the transfer. Open the port, then start again.");
+}
+
 }  // namespace transfer_message

@@ -21,4 +21,6 @@ QString ProgramMissing(const QString& program);
 QString ProgramFailed(const QString& program, int exitCode, const QString& detail);
 QString ProgramTimedOut(const QString& program, int seconds);
 QString ProgramCrashed(const QString& program);
+QString FolderNotWritable(const QString& folder);
+QString PortClosed();
 }  // namespace transfer_message

@@ -1198,6 +1198,58 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
         <source> 共享】 </source>
         <translation> Share】 </translation>
     </message>
+    <message>
+        <source>文件传输进行中：传输结束前不发送其他内容</source>
+        <translation>A file transfer is running: nothing else is sent until it ends</translation>
+    </message>
+    <message>
+        <source> 文件传输】 </source>
+        <translation> Transfer】 </translation>
+    </message>
+    <message>
+        <source>发送文件</source>
+        <translation>Send File</translation>
+    </message>
+    <message>
+        <source>接收文件</source>
+        <translation>Receive File</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>%1 %2 字节</source>
+        <translation>%1 %2 bytes</translation>
+    </message>
+    <message>
+        <source>发送文件(&amp;U)…</source>
+        <translation>Send F&amp;ile…</translation>
+    </message>
+    <message>
+        <source>用 XMODEM、YMODEM 或 ZMODEM 把文件发给设备，例如 U-Boot 的 loady</source>
+        <translation>Send a file to the device with XMODEM, YMODEM or ZMODEM, for example to U-Boot&apos;s loady</translation>
+    </message>
+    <message>
+        <source>接收文件(&amp;D)…</source>
+        <translation>Recei&amp;ve File…</translation>
+    </message>
+    <message>
+        <source>用 XMODEM、YMODEM 或 ZMODEM 接收设备发来的文件</source>
+        <translation>Receive a file from the device with XMODEM, YMODEM or ZMODEM</translation>
+    </message>
+    <message>
+        <source>文件传输中；单击查看</source>
+        <translation>File transfer running; click to see it</translation>
+    </message>
+    <message>
+        <source>请先打开串口</source>
+        <translation>Open the port first</translation>
+    </message>
+    <message>
+        <source>串口还有未发出的内容：请等它发完再开始传输</source>
+        <translation>The port still has data to send: wait until it has gone out, then start the transfer</translation>
+    </message>
 </context>
 <context>
     <name>TFrmQuickSend</name>
@@ -1554,6 +1606,125 @@ The list can still be used; use &quot;Export&quot; to keep a copy.</translation>
     <message>
         <source>共享客户端 %1 接收太慢（积压超过 %2 MB），已断开它；端口照常工作</source>
         <translation>Share client %1 was too slow to receive (more than %2 MB waiting) and was disconnected; the port goes on working</translation>
+    </message>
+</context>
+<context>
+    <name>TFrmTransfer</name>
+    <message>
+        <source>发送文件</source>
+        <translation>Send File</translation>
+    </message>
+    <message>
+        <source>U-Boot 的 loady 用 YMODEM，loadx 用 XMODEM-1K；Linux 上的 rz/sz 用 ZMODEM。带 (lrzsz) 的一项由 lrzsz 的程序传输</source>
+        <translation>U-Boot&apos;s loady takes YMODEM, loadx XMODEM-1K; rz/sz on Linux take ZMODEM. An entry marked (lrzsz) is carried by lrzsz&apos;s programs</translation>
+    </message>
+    <message>
+        <source>浏览(&amp;B)…</source>
+        <translation>&amp;Browse…</translation>
+    </message>
+    <message>
+        <source>开始(&amp;S)</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>停止传输，并通知对方取消（CAN CAN）</source>
+        <translation>Stop the transfer and tell the other end to cancel (CAN CAN)</translation>
+    </message>
+    <message>
+        <source>协议(&amp;P)：</source>
+        <translation>&amp;Protocol:</translation>
+    </message>
+    <message>
+        <source>接收文件</source>
+        <translation>Receive File</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)：</source>
+        <translation>&amp;File:</translation>
+    </message>
+    <message>
+        <source>保存到(&amp;F)：</source>
+        <translation>Save &amp;to:</translation>
+    </message>
+    <message>
+        <source>要发送的文件；YMODEM 和 ZMODEM 可一次发送多个，每个用双引号括起</source>
+        <translation>The files to send; YMODEM and ZMODEM can send several at once, each in double quotes</translation>
+    </message>
+    <message>
+        <source>收到的文件放在这个文件夹；同名文件不会被覆盖，新文件名后加编号</source>
+        <translation>Received files go into this folder; a file of the same name is not overwritten, the new one gets a number</translation>
+    </message>
+    <message>
+        <source>选择要发送的文件</source>
+        <translation>Choose the files to send</translation>
+    </message>
+    <message>
+        <source>选择保存的文件夹</source>
+        <translation>Choose the folder to save in</translation>
+    </message>
+    <message>
+        <source>等待对方开始接收…</source>
+        <translation>Waiting for the other end to start receiving…</translation>
+    </message>
+    <message>
+        <source>等待对方开始发送…</source>
+        <translation>Waiting for the other end to start sending…</translation>
+    </message>
+    <message>
+        <source>选择保存接收文件的文件夹</source>
+        <translation>Choose the folder for received files</translation>
+    </message>
+    <message>
+        <source>没有找到 %1：它属于 lrzsz。请安装 Debian 软件包 lrzsz（sudo apt-get install lrzsz），或改用内置的 XMODEM / YMODEM。</source>
+        <translation>%1 was not found: it comes with lrzsz. Install the Debian package lrzsz (sudo apt-get install lrzsz), or use the built-in XMODEM / YMODEM.</translation>
+    </message>
+    <message>
+        <source>文件：%1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>线路字节：%1</source>
+        <translation>Line bytes: %1</translation>
+    </message>
+    <message>
+        <source>块：由 %1 传输</source>
+        <translation>Blocks: carried by %1</translation>
+    </message>
+    <message>
+        <source>（第 %1 个，共 %2 个）</source>
+        <translation> (%1 of %2)</translation>
+    </message>
+    <message>
+        <source>字节：%1 / %2</source>
+        <translation>Bytes: %1 / %2</translation>
+    </message>
+    <message>
+        <source>字节：%1</source>
+        <translation>Bytes: %1</translation>
+    </message>
+    <message>
+        <source>块：%1 字节，%2%3    重试：%4    对方应答：%5</source>
+        <translation>Block: %1 bytes, %2%3    Retries: %4    Answer: %5</translation>
+    </message>
+    <message>
+        <source>校验和</source>
+        <translation>checksum</translation>
+    </message>
+    <message>
+        <source>，不等应答</source>
+        <translation>, streaming</translation>
+    </message>
+    <message>
+        <source>速率：%1    用时：%2</source>
+        <translation>Rate: %1    Time: %2</translation>
+    </message>
+    <message>
+        <source>    剩余：%1</source>
+        <translation>    Left: %1</translation>
     </message>
 </context>
 <context>
@@ -2140,6 +2311,80 @@ Close the port and open it again, or tick Settings → Auto Reconnect.</translat
     <message>
         <source>勾选后，颜色等终端转义序列和退格按收到的样子显示（调试终端驱动时用）；不勾选时显示颜色、隐藏其余序列、退格删去前一个字符</source>
         <translation>When ticked, colour and other terminal escape sequences and backspaces show as they arrived (for debugging a terminal driver); unticked, colours show, other sequences are hidden and a backspace removes the character before it</translation>
+    </message>
+</context>
+<context>
+    <name>TransferJob</name>
+    <message>
+        <source>请先选择要发送的文件</source>
+        <translation>Choose the files to send first</translation>
+    </message>
+    <message>
+        <source>XMODEM 一次只能发送一个文件：请只选一个，或改用 YMODEM / ZMODEM</source>
+        <translation>XMODEM sends one file at a time: choose only one, or use YMODEM / ZMODEM</translation>
+    </message>
+    <message>
+        <source>请先选择保存接收文件的文件夹</source>
+        <translation>Choose the folder for received files first</translation>
+    </message>
+</context>
+<context>
+    <name>TransferText</name>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分 %2 秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 时 %2 分</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>开始发送 %1（%2 字节），%3</source>
+        <translation>Sending %1 (%2 bytes), %3</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>开始接收到 %1，%2</source>
+        <translation>Receiving into %1, %2</translation>
+    </message>
+    <message>
+        <source>%1 字节，用时 %2，%3</source>
+        <translation>%1 bytes in %2, %3</translation>
+    </message>
+    <message>
+        <source>，重试 %1 次</source>
+        <translation>, %1 retries</translation>
+    </message>
+    <message>
+        <source>发送完成：%1，%2</source>
+        <translation>Sent: %1, %2</translation>
+    </message>
+    <message>
+        <source>接收完成：%1（在 %2），%3</source>
+        <translation>Received: %1 (in %2), %3</translation>
+    </message>
+    <message>
+        <source>%1已取消：%2（%3）</source>
+        <translation>%1 cancelled: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Receiving</translation>
+    </message>
+    <message>
+        <source>%1失败：%2（%3）</source>
+        <translation>%1 failed: %2 (%3)</translation>
     </message>
 </context>
 </TS>

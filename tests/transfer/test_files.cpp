@@ -81,6 +81,44 @@ TEST(FolderSink, XmodemFileTakesTheGivenNameAndFarNamesStayInTheFolder) {
   EXPECT_TRUE(Entries(outside.path()).isEmpty());
 }
 
+TEST(MoveUnderFreeName, TakesTheNameOrTheNextFreeNumber) {
+  QTemporaryDir from;
+  QTemporaryDir to;
+  const auto make = [](const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  };
+  make(QDir(to.path()).filePath(QStringLiteral("fw.bin")), "old");
+  make(QDir(to.path()).filePath(QStringLiteral("fw (1).bin")), "old1");
+  struct TCase {
+    const char* name;
+    const char* expected;
+  };
+  const TCase cases[] = {
+      {"fw.bin", "fw (2).bin"}, {"fw.bin", "fw (3).bin"}, {"new.img", "new.img"}, {"new.img", "new (1).img"}};
+  int i = 0;
+  for (const TCase& c : cases) {
+    const QString source = QDir(from.path()).filePath(QStringLiteral("part%1").arg(i));
+    const QByteArray data = QByteArray::number(i++);
+    make(source, data);
+    QString placed;
+    QString error;
+    ASSERT_TRUE(MoveUnderFreeName(source, to.path(), QString::fromUtf8(c.name), &placed, &error))
+        << error.toStdString();
+    EXPECT_EQ(placed, QDir(to.path()).filePath(QString::fromUtf8(c.expected)));
+    EXPECT_EQ(Read(placed), data);
+    EXPECT_FALSE(QFileInfo::exists(source));
+  }
+  EXPECT_EQ(Read(QDir(to.path()).filePath(QStringLiteral("fw.bin"))), QByteArray("old"));
+  EXPECT_EQ(Read(QDir(to.path()).filePath(QStringLiteral("fw (1).bin"))), QByteArray("old1"));
+  QString placed;
+  QString error;
+  EXPECT_FALSE(MoveUnderFreeName(QDir(from.path()).filePath(QStringLiteral("absent")), to.path(),
+                                 QStringLiteral("x"), &placed, &error));
+  EXPECT_TRUE(error.startsWith(QDir(to.path()).filePath(QStringLiteral("x")))) << error.toStdString();
+}
+
 TEST(FolderSink, AbortLeavesNothing) {
   QTemporaryDir dir;
   {

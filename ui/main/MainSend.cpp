@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 
@@ -20,6 +21,7 @@
 #include "TFrmMain.h"
 #include "TextCodec.h"
 #include "TimerSwitch.h"
+#include "TransferRun.h"
 
 namespace {
 
@@ -65,6 +67,11 @@ bool TFrmMain::SendFormed(const TSendForm& form) {
 }
 
 bool TFrmMain::SendText(const QByteArray& bytes) {
+  // While a file transfer runs the line is the transfer's: anything else would land inside its blocks.
+  if (Transfer != nullptr && Transfer->Running()) {
+    StatusBar->showMessage(tr("文件传输进行中：传输结束前不发送其他内容"), 3000);
+    return false;
+  }
   // Nothing overtakes the rest of a text that is still waiting for room.
   if (SendHold->HasRest()) {
     OutputRefused({});

@@ -143,6 +143,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindAutomation();
   BindNetwork();
   BindShare();
+  BindTransfer();
   BindLanguage();
   FormCreate();
 }

@@ -28,6 +28,8 @@ class TAutoReplyEngine;
 class TFrmAutoReply;
 class TFrmLineSend;
 class TFrmScript;
+class TFrmTransfer;
+class TTransferRun;
 class TScriptRunner;
 class TLineSendRun;
 class TLanguageMenu;
@@ -186,6 +188,13 @@ class TFrmMain : public QWidget {
   TScriptRunner* Scripts = nullptr;
   QAction* ActionScript = nullptr;
   TFrmScript* ScriptWindow();
+  // 工具 → 发送文件… / 接收文件… (MainTransfer.cpp): the run, which takes the received bytes while it goes,
+  // and its window, made when first asked for.
+  TTransferRun* Transfer = nullptr;
+  QAction* ActionSendFile = nullptr;
+  QAction* ActionReceiveFile = nullptr;
+  TStatusItem* TransferItem = nullptr;
+  TFrmTransfer* TransferWindow();
   // A send made by a tool rather than typed: the send button's road, its echo led by [tag].
   bool SendTagged(const QString& tag, TSendForm form);
 
@@ -291,6 +300,8 @@ class TFrmMain : public QWidget {
   TFrmLineSend* lineSendWindow_ = nullptr;
   TFrmScript* scriptWindow_ = nullptr;
   void BindScripts();
+  void BindTransfer();
+  TFrmTransfer* transferWindow_ = nullptr;
 
   // Ports across the network (MainNetwork.cpp).
   void BindNetwork();

@@ -16,6 +16,9 @@ TDialogs& Dialogs() {
       [](QWidget* parent, const QString& title, const QString& name, const QString& filter) {
         return QFileDialog::getSaveFileName(parent, title, name, filter);
       },
+      [](QWidget* parent, const QString& title, const QString& folder) {
+        return QFileDialog::getOpenFileNames(parent, title, folder);
+      },
   };
   return dialogs;
 }

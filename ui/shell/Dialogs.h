@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -15,6 +16,8 @@ struct TDialogs {
   // A file to write, starting at `name`; empty: cancelled.
   std::function<QString(QWidget* parent, const QString& title, const QString& name, const QString& filter)>
       SaveFileName;
+  // Files to read, several at once; empty: cancelled.
+  std::function<QStringList(QWidget* parent, const QString& title, const QString& folder)> OpenFileNames;
 };
 
 // The process's dialogs; real Qt dialogs until a test swaps them.
