@@ -89,7 +89,8 @@ class UBoot : public testing::Test {
       EXPECT_EQ(sender.Status().fileBytes, kImageSize);
       Console();
     }
-    RunUntil([this] { return console_.contains("\n=> "); }, 10000);
+    // The prompt after loady's summary: a command sent before it would take that prompt for its own.
+    ASSERT_TRUE(RunUntil([this] { return console_.contains("\n=> "); }, 60000)) << console_.constData();
     const QByteArray answer =
         Command(QStringLiteral("crc32 0x40200000 %1").arg(kImageSize, 0, 16).toLatin1());
     const QRegularExpressionMatch m =
