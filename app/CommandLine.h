@@ -8,7 +8,8 @@
 struct TCommandLine {
   enum class TAction { Run, Version, Help, Error };
   TAction Action = TAction::Run;
-  std::string Error;  // for TAction::Error: what was wrong, with the usage after it
+  std::string Error;     // for TAction::Error: what was wrong, with the usage after it
+  std::string Language;  // --lang: "en" or "zh" for this run; empty: the remembered choice
 };
 
 // Reads the arguments after the program's name. Qt's own options (-platform, -style, ...) are left for the

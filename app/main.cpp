@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "Language.h"
 #include "TFrmMain.h"
 
 namespace {
@@ -17,6 +18,10 @@ bool AnswersWithoutWindow(int argc, char** argv, int& exitCode) {
     const std::string arg = argv[i];
     if (arg.rfind("--", 0) == 0 || arg == "-h" || arg == "-v") {
       args.push_back(arg);
+      // --lang's word goes with it.
+      if (arg == "--lang" && i + 1 < argc) {
+        args.emplace_back(argv[++i]);
+      }
     }
   }
   const TCommandLine line = ReadCommandLine(args);
@@ -51,6 +56,15 @@ int main(int argc, char** argv) {
   if (const TCommandLine line = ReadCommandLine(rest); line.Action == TCommandLine::TAction::Error) {
     std::fputs(line.Error.c_str(), stderr);
     return 2;
+  } else {
+    const TLanguage language =
+        line.Language.empty()
+            ? RememberedLanguage()
+            : LanguageFromCode(QString::fromStdString(line.Language)).value_or(TLanguage::Chinese);
+    if (!UseLanguage(language)) {
+      std::fputs("tavrel: the English translation (tavrel_en.qm) is missing; the interface stays Chinese\n",
+                 stderr);
+    }
   }
   TFrmMain window;
   window.RestoreLastSession();

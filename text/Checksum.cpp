@@ -80,7 +80,7 @@ std::span<const TChecksum> AllChecksums() {
 QString ChecksumName(TChecksum kind) {
   switch (kind) {
     case TChecksum::None:
-      return QStringLiteral("无");
+      return QString::fromUtf8(QT_TRANSLATE_NOOP("TNames", "无"));
     case TChecksum::Sum8:
       return QStringLiteral("SUM8");
     case TChecksum::Xor8:

@@ -23,7 +23,7 @@ QString LineEndingName(TLineEnding ending) {
     case TLineEnding::Cr:
       return QStringLiteral("CR");
     case TLineEnding::None:
-      return QStringLiteral("无");
+      return QString::fromUtf8(QT_TRANSLATE_NOOP("TNames", "无"));
   }
   return {};
 }

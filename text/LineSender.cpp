@@ -1,5 +1,6 @@
 #include "LineSender.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -55,24 +56,27 @@ QList<TPattern> DefaultFailurePatterns() {
 
 TLineSender::TLineSender(TLineSendPlan plan) : plan_(std::move(plan)) {
   if (plan_.lines.isEmpty()) {
-    problem_ = QStringLiteral("没有要发送的行：请在发送框里写命令，或选择一个文本文件");
+    problem_ =
+        QCoreApplication::translate("TLineSender", "没有要发送的行：请在发送框里写命令，或选择一个文本文件");
     return;
   }
   if (plan_.waitForPrompt) {
     if (plan_.prompt.text.isEmpty()) {
-      problem_ = QStringLiteral("还不知道提示符：请先按回车让设备显示提示符，或填写提示符，或改用固定间隔");
+      problem_ = QCoreApplication::translate(
+          "TLineSender", "还不知道提示符：请先按回车让设备显示提示符，或填写提示符，或改用固定间隔");
       return;
     }
     prompt_ = TStreamMatcher(plan_.prompt, plan_.encoding);
     if (!prompt_.IsValid()) {
-      problem_ = QStringLiteral("提示符：") + prompt_.Error();
+      problem_ = QCoreApplication::translate("TLineSender", "提示符：") + prompt_.Error();
       return;
     }
   }
   for (const TPattern& failure : plan_.failures) {
     TStreamMatcher matcher(failure, plan_.encoding);
     if (!matcher.IsValid()) {
-      problem_ = QStringLiteral("失败模式 %1：%2").arg(Quoted(failure.text), matcher.Error());
+      problem_ = QCoreApplication::translate("TLineSender", "失败模式 %1：%2")
+                     .arg(Quoted(failure.text), matcher.Error());
       return;
     }
     failures_.push_back(std::move(matcher));
@@ -94,7 +98,7 @@ TLineStep TLineSender::Start() {
 
 TLineStep TLineSender::SendNext() {
   if (next_ >= Total()) {
-    return Finish(false, QStringLiteral("逐行发送完成：%1 行").arg(Total()));
+    return Finish(false, QCoreApplication::translate("TLineSender", "逐行发送完成：%1 行").arg(Total()));
   }
   // Only what answers this line counts.
   prompt_.Reset();
@@ -116,7 +120,8 @@ TLineStep TLineSender::Received(QByteArrayView block) {
   for (TStreamMatcher& failure : failures_) {
     const auto found = failure.Feed(block);
     if (!found.empty()) {
-      return Finish(true, QStringLiteral("逐行发送在第 %1 行停止：设备回答 %2。请改正这一行后再发送")
+      return Finish(true, QCoreApplication::translate(
+                              "TLineSender", "逐行发送在第 %1 行停止：设备回答 %2。请改正这一行后再发送")
                               .arg(CurrentLine())
                               .arg(Quoted(found.front().text)));
     }
@@ -134,27 +139,31 @@ TLineStep TLineSender::TimerFired() {
   if (!plan_.waitForPrompt) {
     return SendNext();
   }
-  return Finish(true,
-                QStringLiteral("逐行发送在第 %1 行停止：%2 ms 内没有等到提示符 %3。请检查提示符，或加长超时")
-                    .arg(CurrentLine())
-                    .arg(plan_.timeoutMs)
-                    .arg(Quoted(plan_.prompt.text)));
+  return Finish(
+      true, QCoreApplication::translate(
+                "TLineSender", "逐行发送在第 %1 行停止：%2 ms 内没有等到提示符 %3。请检查提示符，或加长超时")
+                .arg(CurrentLine())
+                .arg(plan_.timeoutMs)
+                .arg(Quoted(plan_.prompt.text)));
 }
 
 TLineStep TLineSender::SendRefused() {
   if (!running_) {
     return {};
   }
-  return Finish(true,
-                QStringLiteral("逐行发送在第 %1 行停止：这一行没有发出去。请打开串口，或等输出恢复后再发送")
-                    .arg(CurrentLine()));
+  return Finish(
+      true, QCoreApplication::translate(
+                "TLineSender", "逐行发送在第 %1 行停止：这一行没有发出去。请打开串口，或等输出恢复后再发送")
+                .arg(CurrentLine()));
 }
 
 TLineStep TLineSender::Stop() {
   if (!running_) {
     return {};
   }
-  return Finish(true, QStringLiteral("逐行发送已停止：发出了 %1 行，共 %2 行").arg(SentCount()).arg(Total()));
+  return Finish(true, QCoreApplication::translate("TLineSender", "逐行发送已停止：发出了 %1 行，共 %2 行")
+                          .arg(SentCount())
+                          .arg(Total()));
 }
 
 TLineStep TLineSender::Finish(bool failed, const QString& message) {

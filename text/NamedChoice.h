@@ -1,6 +1,7 @@
 #pragma once
 // A menu choice found by the name (or settings word) it is shown or saved under.
 
+#include <QCoreApplication>
 #include <QString>
 #include <iterator>
 #include <optional>
@@ -16,4 +17,10 @@ auto ChoiceNamed(const Choices& all, NameOf name, const QString& wanted)
     }
   }
   return std::nullopt;
+}
+
+// The names that are also words in saved files ("无", "文本", ...) stay as they are in the files and are
+// translated only where they are shown.
+inline QString ShownName(const QString& name) {
+  return QCoreApplication::translate("TNames", name.toUtf8().constData());
 }

@@ -1,5 +1,7 @@
 #include "ReceiveLine.h"
 
+#include <QCoreApplication>
+
 #include "HexText.h"
 #include "TextCodec.h"
 
@@ -30,7 +32,7 @@ QString ReceivePayload(const QByteArray& block, bool hex, TTextCodec& codec) {
 }
 
 QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex, TTextCodec& codec) {
-  static const QString kTag = QStringLiteral(" 收到】 ");
+  static const QString kTag = QCoreApplication::translate("ReceiveLine", " 收到】 ");
   QString line;
   line.reserve(stamp.size() + kTag.size() + (hex ? block.size() * 3 : block.size()));
   line += stamp;
@@ -45,7 +47,7 @@ QString ReceiveLine(const QString& stamp, const QByteArray& block, bool hex, TTe
 
 TReceivedLine ReadReceiveLine(const QString& stamp, const QByteArray& block, TTextCodec& codec,
                               TEscapeReader& reader) {
-  static const QString kTag = QStringLiteral(" 收到】 ");
+  static const QString kTag = QCoreApplication::translate("ReceiveLine", " 收到】 ");
   // A zero byte is a control character like the others: shown as its picture, the rest of the block after it.
   const QString payload = codec.Decode(block);
   TShownText read = reader.Read(payload);

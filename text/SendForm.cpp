@@ -1,6 +1,9 @@
 #include "SendForm.h"
 
+#include <QCoreApplication>
+
 #include "HexText.h"
+#include "NamedChoice.h"
 #include "SendText.h"
 
 namespace {
@@ -52,15 +55,16 @@ TSendForm FormSend(const QString& typed, bool hex, const TSendOptions& options, 
 }
 
 QString SendOrderText(const TSendOptions& options, bool hex) {
-  QString text = hex ? QStringLiteral("发送顺序：字节") : QStringLiteral("发送顺序：内容");
+  QString text = hex ? QCoreApplication::translate("SendForm", "发送顺序：字节")
+                     : QCoreApplication::translate("SendForm", "发送顺序：内容");
   if (options.checksum != TChecksum::None) {
-    text += QStringLiteral(" → ") + ChecksumName(options.checksum);
+    text += QStringLiteral(" → ") + ShownName(ChecksumName(options.checksum));
   }
   if (hex) {
-    return text + QStringLiteral("（十六进制不加行尾）");
+    return text + QCoreApplication::translate("SendForm", "（十六进制不加行尾）");
   }
   if (options.ending != TLineEnding::None) {
-    text += QStringLiteral(" → 行尾 ") + LineEndingName(options.ending);
+    text += QCoreApplication::translate("SendForm", " → 行尾 ") + ShownName(LineEndingName(options.ending));
   }
   return text;
 }

@@ -1,5 +1,7 @@
 #include "SendText.h"
 
+#include <QCoreApplication>
+
 #include "TextCodec.h"
 
 QString WithCrLf(const QString& text) {
@@ -20,5 +22,5 @@ QByteArray TextToSendBytes(const QString& text, const TTextCodec& codec) {
 }
 
 QString EchoLine(const QString& stamp, const QString& typed) {
-  return stamp + QStringLiteral(" 发送】 ") + typed;
+  return stamp + QCoreApplication::translate("SendText", " 发送】 ") + typed;
 }

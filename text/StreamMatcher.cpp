@@ -1,5 +1,6 @@
 #include "StreamMatcher.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 
@@ -23,11 +24,11 @@ std::span<const TPatternKind> AllPatternKinds() {
 QString PatternKindName(TPatternKind kind) {
   switch (kind) {
     case TPatternKind::Text:
-      return QStringLiteral("文本");
+      return QString::fromUtf8(QT_TRANSLATE_NOOP("TNames", "文本"));
     case TPatternKind::Hex:
-      return QStringLiteral("十六进制");
+      return QString::fromUtf8(QT_TRANSLATE_NOOP("TNames", "十六进制"));
     case TPatternKind::Regex:
-      return QStringLiteral("正则");
+      return QString::fromUtf8(QT_TRANSLATE_NOOP("TNames", "正则"));
   }
   return {};
 }
@@ -42,28 +43,29 @@ TStreamMatcher::TStreamMatcher(const TPattern& pattern, TEncoding encoding, qsiz
     case TPatternKind::Text:
       needle_ = codec_.Encode(pattern.text);
       if (needle_.isEmpty()) {
-        error_ = QStringLiteral("模式是空的：请填写要等待的文字");
+        error_ = QCoreApplication::translate("TStreamMatcher", "模式是空的：请填写要等待的文字");
       }
       break;
     case TPatternKind::Hex:
       needle_ = HexTextToBytes(pattern.text.toLatin1());
       if (needle_.isEmpty()) {
-        error_ = QStringLiteral("十六进制模式里没有数字：请写成 0D 0A 这样的字节");
+        error_ =
+            QCoreApplication::translate("TStreamMatcher", "十六进制模式里没有数字：请写成 0D 0A 这样的字节");
       }
       break;
     case TPatternKind::Regex:
       regex_ = QRegularExpression(pattern.text, QRegularExpression::MultilineOption);
       if (pattern.text.isEmpty()) {
-        error_ = QStringLiteral("正则表达式是空的：请填写要等待的模式");
+        error_ = QCoreApplication::translate("TStreamMatcher", "正则表达式是空的：请填写要等待的模式");
       } else if (!regex_.isValid()) {
-        error_ = QStringLiteral("正则表达式有误（第 %1 个字符）：%2，请改正")
+        error_ = QCoreApplication::translate("TStreamMatcher", "正则表达式有误（第 %1 个字符）：%2，请改正")
                      .arg(regex_.patternErrorOffset() + 1)
                      .arg(regex_.errorString());
       }
       break;
   }
   if (error_.isEmpty() && needle_.size() > window_) {
-    error_ = QStringLiteral("模式太长：最多 %1 个字节，请缩短").arg(window_);
+    error_ = QCoreApplication::translate("TStreamMatcher", "模式太长：最多 %1 个字节，请缩短").arg(window_);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -63,7 +64,7 @@ class TStreamMatcher {
   void FeedText(QByteArrayView block, std::vector<TStreamMatch>& out);
 
   TPattern pattern_;
-  QString error_ = QStringLiteral("没有模式");
+  QString error_ = QCoreApplication::translate("TStreamMatcher", "没有模式");
   qsizetype window_ = kDefaultWindow;
   TTextCodec codec_;
   // Text and hex.

@@ -1,5 +1,6 @@
 #include "TextCodec.h"
 
+#include <QCoreApplication>
 #include <QStringEncoder>
 #include <algorithm>
 
@@ -257,7 +258,7 @@ QByteArray TTextCodec::Encode(QStringView text) const {
 QString TTextCodec::Caption(TEncoding encoding) {
   switch (encoding) {
     case TEncoding::System:
-      return QStringLiteral("系统");
+      return QCoreApplication::translate("TTextCodec", "系统");
     case TEncoding::Utf8:
       return QStringLiteral("UTF-8");
     case TEncoding::Gb18030:
@@ -267,7 +268,7 @@ QString TTextCodec::Caption(TEncoding encoding) {
     case TEncoding::Latin1:
       return QStringLiteral("Latin-1");
     case TEncoding::Auto:
-      return QStringLiteral("自动");
+      return QCoreApplication::translate("TTextCodec", "自动");
   }
   return {};
 }

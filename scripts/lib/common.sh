@@ -16,6 +16,8 @@ TAVREL_BUILD_PACKAGES+=(desktop-file-utils)
 TAVREL_BUILD_PACKAGES+=(qt6-declarative-dev python3-pymodbus)
 # The terminal view's VT screen is libvterm's; vttest is a far side of its tests.
 TAVREL_BUILD_PACKAGES+=(libvterm-dev vttest)
+# The English interface: lupdate and lrelease, and their CMake functions.
+TAVREL_BUILD_PACKAGES+=(qt6-l10n-tools qt6-tools-dev)
 
 # ensure_packages pkg...: install what is missing (as root), or print the exact command and stop.
 ensure_packages() {

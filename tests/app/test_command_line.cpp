@@ -10,6 +10,7 @@ TEST(CommandLine, ReadsWhatIsAsked) {
   const struct {
     std::vector<std::string> args;
     A action;
+    std::string language = {};
   } cases[] = {
       {{}, A::Run},
       {{"--version"}, A::Version},
@@ -19,10 +20,22 @@ TEST(CommandLine, ReadsWhatIsAsked) {
       {{"--bogus"}, A::Error},
       {{"--version", "--bogus"}, A::Error},
       {{"stray"}, A::Error},
+      {{"--lang", "en"}, A::Run, "en"},
+      {{"--lang", "zh"}, A::Run, "zh"},
+      {{"--lang=en"}, A::Run, "en"},
+      {{"--lang", "en", "--help"}, A::Help, "en"},
+      {{"--lang", "fr"}, A::Error},
+      {{"--lang=EN"}, A::Error},
+      {{"--lang="}, A::Error},
+      {{"--lang"}, A::Error},
+      {{"--langx", "en"}, A::Error},
   };
   for (const auto& c : cases) {
     const TCommandLine line = ReadCommandLine(c.args);
     EXPECT_EQ(line.Action, c.action) << testing::PrintToString(c.args);
+    if (c.action != A::Error) {
+      EXPECT_EQ(line.Language, c.language) << testing::PrintToString(c.args);
+    }
     if (c.action == A::Error) {
       EXPECT_NE(line.Error.find("usage: tavrel"), std::string::npos) << "an error shows the usage";
     }

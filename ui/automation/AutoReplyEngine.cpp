@@ -1,5 +1,6 @@
 #include "AutoReplyEngine.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 TAutoReplyEngine::TAutoReplyEngine(std::function<bool(const TAutoReplyRule&)> send, QObject* parent)
@@ -75,7 +76,8 @@ QStringList TAutoReplyEngine::Problems() const {
   QStringList problems;
   for (int i = 0; i < rules_.size(); ++i) {
     if (rules_[i].enabled && !matchers_[i].IsValid()) {
-      problems.append(QStringLiteral("%1：%2").arg(rules_[i].name, matchers_[i].Error()));
+      problems.append(QCoreApplication::translate("TAutoReplyEngine", "%1：%2")
+                          .arg(rules_[i].name, matchers_[i].Error()));
     }
   }
   return problems;

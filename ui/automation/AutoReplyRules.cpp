@@ -1,5 +1,6 @@
 #include "AutoReplyRules.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -36,11 +37,13 @@ std::optional<TAutoReplyList> AutoReplyFromJson(const QByteArray& json, QString*
   QJsonParseError parse;
   const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
   if (parse.error != QJsonParseError::NoError) {
-    *error = QStringLiteral("第 %1 个字节：%2").arg(parse.offset + 1).arg(parse.errorString());
+    *error = QCoreApplication::translate("TAutoReplyRules", "第 %1 个字节：%2")
+                 .arg(parse.offset + 1)
+                 .arg(parse.errorString());
     return std::nullopt;
   }
   if (!document.isObject() || !document.object().value(QStringLiteral("rules")).isArray()) {
-    *error = QStringLiteral("不是自动应答规则文件");
+    *error = QCoreApplication::translate("TAutoReplyRules", "不是自动应答规则文件");
     return std::nullopt;
   }
   TAutoReplyList rules;

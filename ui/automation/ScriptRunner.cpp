@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
 #include <QRegularExpression>
 #include <QThread>
@@ -145,7 +146,7 @@ class TScriptApi : public QObject {
         return QJSValue(match);
       case TScriptFeed::TWait::TimedOut:
         engine_.throwError(QJSValue::GenericError,
-                           QStringLiteral("expect：%1 ms 内没有等到 %2").arg(timeoutMs).arg(shown));
+                           tr("expect：%1 ms 内没有等到 %2").arg(timeoutMs).arg(shown));
         return {};
       case TScriptFeed::TWait::Stopped:
         break;
@@ -218,7 +219,7 @@ class TScriptApi : public QObject {
 
   void NoteDropped() {
     if (const qsizetype dropped = feed_.TakeDropped()) {
-      Log(QStringLiteral("脚本跟不上收到的数据：最早的 %1 个字符已丢弃").arg(dropped));
+      Log(tr("脚本跟不上收到的数据：最早的 %1 个字符已丢弃").arg(dropped));
     }
   }
 
@@ -266,13 +267,13 @@ void RunScript(TScriptWorker& worker, TScriptRunner& runner, TScriptFeed& feed, 
   }
   if (result.isError()) {
     worker.ok = false;
-    worker.message = QStringLiteral("第 %1 行：%2")
+    worker.message = QCoreApplication::translate("TScriptRunner", "第 %1 行：%2")
                          .arg(result.property(QStringLiteral("lineNumber")).toInt())
                          .arg(result.toString());
     return;
   }
   worker.ok = true;
-  worker.message = QStringLiteral("脚本运行完毕");
+  worker.message = QCoreApplication::translate("TScriptRunner", "脚本运行完毕");
 }
 
 }  // namespace
@@ -313,7 +314,7 @@ void TScriptRunner::Stop(const QString& why) {
     return;
   }
   if (stopWhy_.isEmpty()) {
-    stopWhy_ = why.isEmpty() ? QStringLiteral("脚本已停止") : why;
+    stopWhy_ = why.isEmpty() ? tr("脚本已停止") : why;
   }
   worker_->Interrupt();
   feed_->Stop();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -21,12 +22,15 @@
 #include "Application.h"
 #include "AutoReplyEngine.h"
 #include "Dialogs.h"
+#include "NamedChoice.h"
 
 namespace {
 
 enum TColumn { ColOn, ColName, ColKind, ColPattern, ColReply, ColDelay, ColOnce, ColCount };
 
-const QString kTitle = QStringLiteral("自动应答");
+QString Title() {
+  return QCoreApplication::translate("TFrmAutoReply", "自动应答");
+}
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
   auto* button = new QPushButton(caption, parent);
@@ -50,111 +54,107 @@ QString OneLine(QString text) {
 TFrmAutoReply::TFrmAutoReply(TAutoReplyEngine& engine, QWidget* parent)
     : QWidget(parent, Qt::Window), engine_(engine) {
   setObjectName(QStringLiteral("FrmAutoReply"));
-  setWindowTitle(kTitle);
+  setWindowTitle(Title());
   CreateControls();
   const TAutoReplyLoad load = LoadAutoReply(AutoReplyPath());
   SetRules(load.rules);
   if (!load.problem.isEmpty()) {
     mayWrite_ = !load.asideAs.isEmpty();
-    const QString text =
-        load.asideAs.isEmpty()
-            ? QStringLiteral("无法读取自动应答规则 %1：%2。\n请检查这个文件；改好之前不会写它。")
-                  .arg(AutoReplyPath(), load.problem)
-            : QStringLiteral(
-                  "自动应答规则文件已损坏（%1），已改名保存为 %2。\n现在没有规则："
-                  "可以在 工具 → 自动应答 里导入修好的文件，或重新建立规则。")
-                  .arg(load.problem, load.asideAs);
+    const QString text = load.asideAs.isEmpty()
+                             ? tr("无法读取自动应答规则 %1：%2。\n请检查这个文件；改好之前不会写它。")
+                                   .arg(AutoReplyPath(), load.problem)
+                             : tr("自动应答规则文件已损坏（%1），已改名保存为 %2。\n现在没有规则："
+                                  "可以在 工具 → 自动应答 里导入修好的文件，或重新建立规则。")
+                                   .arg(load.problem, load.asideAs);
     // Told once the window is up, not in the middle of building it.
     QTimer::singleShot(
-        0, this, [this, text] { Dialogs().MessageBox(parentWidget(), QMessageBox::Warning, kTitle, text); });
+        0, this, [this, text] { Dialogs().MessageBox(parentWidget(), QMessageBox::Warning, Title(), text); });
   }
 }
 
 void TFrmAutoReply::CreateControls() {
   Table = new QTableWidget(0, ColCount, this);
   Table->setObjectName(QStringLiteral("Table"));
-  Table->setHorizontalHeaderLabels({QStringLiteral("启用"), QStringLiteral("名称"), QStringLiteral("匹配"),
-                                    QStringLiteral("模式"), QStringLiteral("应答"), QStringLiteral("延时"),
-                                    QStringLiteral("次数")});
+  Table->setHorizontalHeaderLabels(
+      {tr("启用"), tr("名称"), tr("匹配"), tr("模式"), tr("应答"), tr("延时"), tr("次数")});
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
   Table->setSelectionMode(QAbstractItemView::SingleSelection);
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->horizontalHeader()->setSectionResizeMode(ColPattern, QHeaderView::Stretch);
   Table->verticalHeader()->setVisible(false);
-  Table->setToolTip(QStringLiteral("收到的数据与某条规则的模式相符时，自动发送它的应答"));
+  Table->setToolTip(tr("收到的数据与某条规则的模式相符时，自动发送它的应答"));
 
-  cbEnabled = new QCheckBox(QStringLiteral("启用(&N)"), this);
+  cbEnabled = new QCheckBox(tr("启用(&N)"), this);
   cbEnabled->setObjectName(QStringLiteral("cbEnabled"));
-  cbEnabled->setToolTip(QStringLiteral("不勾选时这条规则不起作用"));
+  cbEnabled->setToolTip(tr("不勾选时这条规则不起作用"));
   edName = new QLineEdit(this);
   edName->setObjectName(QStringLiteral("edName"));
-  edName->setToolTip(QStringLiteral("规则的名称，应答的回显里会带上它"));
+  edName->setToolTip(tr("规则的名称，应答的回显里会带上它"));
   cbKind = new QComboBox(this);
   cbKind->setObjectName(QStringLiteral("cbKind"));
-  cbKind->setToolTip(QStringLiteral("文本按所选编码匹配；十六进制写成 0D 0A；正则是正则表达式"));
+  cbKind->setToolTip(tr("文本按所选编码匹配；十六进制写成 0D 0A；正则是正则表达式"));
   for (const TPatternKind kind : AllPatternKinds()) {
-    cbKind->addItem(PatternKindName(kind), static_cast<int>(kind));
+    cbKind->addItem(ShownName(PatternKindName(kind)), static_cast<int>(kind));
   }
   edPattern = new QLineEdit(this);
   edPattern->setObjectName(QStringLiteral("edPattern"));
-  edPattern->setToolTip(QStringLiteral("在收到的数据里等待的内容，跨数据块也能匹配"));
+  edPattern->setToolTip(tr("在收到的数据里等待的内容，跨数据块也能匹配"));
   edReply = new QPlainTextEdit(this);
   edReply->setObjectName(QStringLiteral("edReply"));
-  edReply->setToolTip(QStringLiteral("匹配后发送的内容：文本，或十六进制字节如 01 03 00 00"));
+  edReply->setToolTip(tr("匹配后发送的内容：文本，或十六进制字节如 01 03 00 00"));
   edReply->setFixedHeight(48);
-  cbHex = new QCheckBox(QStringLiteral("十六进制(&H)"), this);
+  cbHex = new QCheckBox(tr("十六进制(&H)"), this);
   cbHex->setObjectName(QStringLiteral("cbHex"));
-  cbHex->setToolTip(QStringLiteral("勾选时应答按十六进制字节发送"));
+  cbHex->setToolTip(tr("勾选时应答按十六进制字节发送"));
   cbEnding = new QComboBox(this);
   cbEnding->setObjectName(QStringLiteral("cbEnding"));
-  cbEnding->setToolTip(QStringLiteral("应答换行处和末尾发送的行尾"));
+  cbEnding->setToolTip(tr("应答换行处和末尾发送的行尾"));
   for (const TLineEnding e : AllLineEndings()) {
-    cbEnding->addItem(LineEndingName(e), static_cast<int>(e));
+    cbEnding->addItem(ShownName(LineEndingName(e)), static_cast<int>(e));
   }
   cbChecksum = new QComboBox(this);
   cbChecksum->setObjectName(QStringLiteral("cbChecksum"));
-  cbChecksum->setToolTip(QStringLiteral("附加在应答末尾的校验"));
+  cbChecksum->setToolTip(tr("附加在应答末尾的校验"));
   for (const TChecksum c : AllChecksums()) {
-    cbChecksum->addItem(ChecksumName(c), static_cast<int>(c));
+    cbChecksum->addItem(ShownName(ChecksumName(c)), static_cast<int>(c));
   }
   seDelay = new QSpinBox(this);
   seDelay->setObjectName(QStringLiteral("seDelay"));
   seDelay->setRange(0, TAutoReplyRule::kMaxDelayMs);
   seDelay->setSuffix(QStringLiteral(" ms"));
-  seDelay->setToolTip(QStringLiteral("匹配后等多久再发送应答"));
-  cbOnce = new QCheckBox(QStringLiteral("只应答一次(&O)"), this);
+  seDelay->setToolTip(tr("匹配后等多久再发送应答"));
+  cbOnce = new QCheckBox(tr("只应答一次(&O)"), this);
   cbOnce->setObjectName(QStringLiteral("cbOnce"));
-  cbOnce->setToolTip(QStringLiteral("勾选时每次打开串口后只应答第一次匹配；否则每次匹配都应答"));
+  cbOnce->setToolTip(tr("勾选时每次打开串口后只应答第一次匹配；否则每次匹配都应答"));
   lbProblem = new QLabel(this);
   lbProblem->setObjectName(QStringLiteral("lbProblem"));
   lbProblem->setStyleSheet(QStringLiteral("color: #b00000"));
   lbProblem->setWordWrap(true);
 
-  btnAdd = Button(this, "btnAdd", QStringLiteral("新增(&A)"), QStringLiteral("在列表末尾加一条规则"));
-  btnRemove = Button(this, "btnRemove", QStringLiteral("删除(&D)"), QStringLiteral("删除选中的规则"));
-  btnUp = Button(this, "btnUp", QStringLiteral("上移(&U)"), QStringLiteral("选中的规则往前移"));
-  btnDown = Button(this, "btnDown", QStringLiteral("下移(&W)"), QStringLiteral("选中的规则往后移"));
-  btnImport =
-      Button(this, "btnImport", QStringLiteral("导入(&I)…"), QStringLiteral("从文件读入规则，替换当前规则"));
-  btnExport = Button(this, "btnExport", QStringLiteral("导出(&E)…"), QStringLiteral("把规则写到文件"));
+  btnAdd = Button(this, "btnAdd", tr("新增(&A)"), tr("在列表末尾加一条规则"));
+  btnRemove = Button(this, "btnRemove", tr("删除(&D)"), tr("删除选中的规则"));
+  btnUp = Button(this, "btnUp", tr("上移(&U)"), tr("选中的规则往前移"));
+  btnDown = Button(this, "btnDown", tr("下移(&W)"), tr("选中的规则往后移"));
+  btnImport = Button(this, "btnImport", tr("导入(&I)…"), tr("从文件读入规则，替换当前规则"));
+  btnExport = Button(this, "btnExport", tr("导出(&E)…"), tr("把规则写到文件"));
 
   auto* editor = new QFormLayout;
   auto* top = new QHBoxLayout;
   top->addWidget(edName, 1);
   top->addWidget(cbEnabled);
-  editor->addRow(Buddy(this, QStringLiteral("名称(&M)："), edName), top);
+  editor->addRow(Buddy(this, tr("名称(&M)："), edName), top);
   auto* match = new QHBoxLayout;
   match->addWidget(cbKind);
   match->addWidget(edPattern, 1);
-  editor->addRow(Buddy(this, QStringLiteral("模式(&P)："), edPattern), match);
-  editor->addRow(Buddy(this, QStringLiteral("应答(&R)："), edReply), edReply);
+  editor->addRow(Buddy(this, tr("模式(&P)："), edPattern), match);
+  editor->addRow(Buddy(this, tr("应答(&R)："), edReply), edReply);
   auto* form = new QHBoxLayout;
   form->addWidget(cbHex);
-  form->addWidget(Buddy(this, QStringLiteral("行尾(&L)："), cbEnding));
+  form->addWidget(Buddy(this, tr("行尾(&L)："), cbEnding));
   form->addWidget(cbEnding);
-  form->addWidget(Buddy(this, QStringLiteral("校验(&K)："), cbChecksum));
+  form->addWidget(Buddy(this, tr("校验(&K)："), cbChecksum));
   form->addWidget(cbChecksum);
-  form->addWidget(Buddy(this, QStringLiteral("延时(&T)："), seDelay));
+  form->addWidget(Buddy(this, tr("延时(&T)："), seDelay));
   form->addWidget(seDelay);
   form->addWidget(cbOnce);
   form->addStretch();
@@ -188,7 +188,7 @@ void TFrmAutoReply::CreateControls() {
   connect(seDelay, &QSpinBox::valueChanged, this, Guarded([this] { EditRule(); }));
   connect(btnAdd, &QPushButton::clicked, this, Guarded([this] {
             TAutoReplyRule rule;
-            rule.name = QStringLiteral("规则 %1").arg(rules_.size() + 1);
+            rule.name = tr("规则 %1").arg(rules_.size() + 1);
             rules_.append(rule);
             Changed();
             ShowRow(static_cast<int>(rules_.size()) - 1);
@@ -204,16 +204,16 @@ void TFrmAutoReply::CreateControls() {
   connect(btnUp, &QPushButton::clicked, this, Guarded([this] { Move(-1); }));
   connect(btnDown, &QPushButton::clicked, this, Guarded([this] { Move(1); }));
   connect(btnImport, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入自动应答规则"), {},
-                                                              QStringLiteral("JSON (*.json);;所有文件 (*)"));
+            const QString path = QFileDialog::getOpenFileName(this, tr("导入自动应答规则"), {},
+                                                              tr("JSON (*.json);;所有文件 (*)"));
             if (!path.isEmpty()) {
               Import(path);
             }
           }));
   connect(btnExport, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出自动应答规则"),
-                                                              QStringLiteral("autoreply.json"),
-                                                              QStringLiteral("JSON (*.json);;所有文件 (*)"));
+            const QString path =
+                QFileDialog::getSaveFileName(this, tr("导出自动应答规则"), QStringLiteral("autoreply.json"),
+                                             tr("JSON (*.json);;所有文件 (*)"));
             if (!path.isEmpty()) {
               Export(path);
             }
@@ -237,8 +237,8 @@ bool TFrmAutoReply::Import(const QString& path) {
     rules = AutoReplyFromJson(file.readAll(), &error);
   }
   if (!rules) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, kTitle,
-                         QStringLiteral("无法导入 %1：%2。请选择导出的自动应答规则文件").arg(path, error));
+    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
+                         tr("无法导入 %1：%2。请选择导出的自动应答规则文件").arg(path, error));
     return false;
   }
   mayWrite_ = true;
@@ -250,8 +250,8 @@ bool TFrmAutoReply::Import(const QString& path) {
 bool TFrmAutoReply::Export(const QString& path) {
   QString error;
   if (!SaveAutoReply(path, rules_, &error)) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, kTitle,
-                         QStringLiteral("无法导出到 %1：%2。请换一个文件夹").arg(path, error));
+    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
+                         tr("无法导出到 %1：%2。请换一个文件夹").arg(path, error));
     return false;
   }
   return true;
@@ -264,11 +264,11 @@ void TFrmAutoReply::Fill() {
     const TAutoReplyRule& r = rules_[row];
     const QString cells[ColCount] = {r.enabled ? QStringLiteral("✔") : QString(),
                                      r.name,
-                                     PatternKindName(r.pattern.kind),
+                                     ShownName(PatternKindName(r.pattern.kind)),
                                      r.pattern.text,
-                                     (r.hex ? QStringLiteral("[十六进制] ") : QString()) + OneLine(r.reply),
+                                     (r.hex ? tr("[十六进制] ") : QString()) + OneLine(r.reply),
                                      QStringLiteral("%1 ms").arg(r.delayMs),
-                                     r.once ? QStringLiteral("一次") : QStringLiteral("每次")};
+                                     r.once ? tr("一次") : tr("每次")};
     for (int column = 0; column < ColCount; ++column) {
       if (QTableWidgetItem* item = Table->item(row, column)) {
         item->setText(cells[column]);
@@ -357,9 +357,8 @@ void TFrmAutoReply::Changed() {
   }
   QString error;
   if (!SaveAutoReply(AutoReplyPath(), rules_, &error)) {
-    Dialogs().MessageBox(
-        this, QMessageBox::Warning, kTitle,
-        QStringLiteral("无法保存 %1：%2。请检查配置文件夹能否写入").arg(AutoReplyPath(), error));
+    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
+                         tr("无法保存 %1：%2。请检查配置文件夹能否写入").arg(AutoReplyPath(), error));
   }
 }
 

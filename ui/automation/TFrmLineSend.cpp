@@ -1,6 +1,7 @@
 #include "TFrmLineSend.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -25,7 +26,8 @@ const QString kTimeoutKey = QStringLiteral("linesend/timeoutMs");
 const QString kFailuresKey = QStringLiteral("linesend/failures");
 
 QString StartCaption(bool running) {
-  return running ? QStringLiteral("停止(&S)") : QStringLiteral("开始(&S)");
+  return running ? QCoreApplication::translate("TFrmLineSend", "停止(&S)")
+                 : QCoreApplication::translate("TFrmLineSend", "开始(&S)");
 }
 
 }  // namespace
@@ -34,35 +36,35 @@ TFrmLineSend::TFrmLineSend(TLineSendRun& run, std::function<QString()> boxText,
                            std::function<TEncoding()> encoding, QWidget* parent)
     : QWidget(parent, Qt::Window), run_(run), boxText_(std::move(boxText)), encoding_(std::move(encoding)) {
   setObjectName(QStringLiteral("FrmLineSend"));
-  setWindowTitle(QStringLiteral("逐行发送"));
+  setWindowTitle(tr("逐行发送"));
 
-  rbBox = new QRadioButton(QStringLiteral("发送框的内容(&B)"), this);
+  rbBox = new QRadioButton(tr("发送框的内容(&B)"), this);
   rbBox->setObjectName(QStringLiteral("rbBox"));
-  rbBox->setToolTip(QStringLiteral("把主窗口发送框里的文字逐行发送"));
+  rbBox->setToolTip(tr("把主窗口发送框里的文字逐行发送"));
   rbBox->setChecked(true);
-  rbFile = new QRadioButton(QStringLiteral("文本文件(&F)："), this);
+  rbFile = new QRadioButton(tr("文本文件(&F)："), this);
   rbFile->setObjectName(QStringLiteral("rbFile"));
-  rbFile->setToolTip(QStringLiteral("把一个文本文件逐行发送"));
+  rbFile->setToolTip(tr("把一个文本文件逐行发送"));
   edFile = new QLineEdit(this);
   edFile->setObjectName(QStringLiteral("edFile"));
-  edFile->setToolTip(QStringLiteral("要逐行发送的文本文件"));
-  btnBrowse = new QPushButton(QStringLiteral("浏览(&W)…"), this);
+  edFile->setToolTip(tr("要逐行发送的文本文件"));
+  btnBrowse = new QPushButton(tr("浏览(&W)…"), this);
   btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-  btnBrowse->setToolTip(QStringLiteral("选择文本文件"));
+  btnBrowse->setToolTip(tr("选择文本文件"));
   auto* source = new QButtonGroup(this);
   source->addButton(rbBox);
   source->addButton(rbFile);
 
-  rbPrompt = new QRadioButton(QStringLiteral("等待提示符(&P)："), this);
+  rbPrompt = new QRadioButton(tr("等待提示符(&P)："), this);
   rbPrompt->setObjectName(QStringLiteral("rbPrompt"));
-  rbPrompt->setToolTip(QStringLiteral("每发一行，等设备在行首显示这个提示符后再发下一行"));
+  rbPrompt->setToolTip(tr("每发一行，等设备在行首显示这个提示符后再发下一行"));
   rbPrompt->setChecked(true);
   edPrompt = new QLineEdit(this);
   edPrompt->setObjectName(QStringLiteral("edPrompt"));
-  edPrompt->setToolTip(QStringLiteral("默认是开始前收到的最后一行，例如 U-Boot 的 “=> ”"));
-  rbGap = new QRadioButton(QStringLiteral("固定间隔(&G)："), this);
+  edPrompt->setToolTip(tr("默认是开始前收到的最后一行，例如 U-Boot 的 “=> ”"));
+  rbGap = new QRadioButton(tr("固定间隔(&G)："), this);
   rbGap->setObjectName(QStringLiteral("rbGap"));
-  rbGap->setToolTip(QStringLiteral("每发一行，等这么久再发下一行"));
+  rbGap->setToolTip(tr("每发一行，等这么久再发下一行"));
   seGap = new QSpinBox(this);
   seGap->setObjectName(QStringLiteral("seGap"));
   seGap->setRange(0, 600000);
@@ -75,11 +77,11 @@ TFrmLineSend::TFrmLineSend(TLineSendRun& run, std::function<QString()> boxText,
   seTimeout->setObjectName(QStringLiteral("seTimeout"));
   seTimeout->setRange(100, 600000);
   seTimeout->setSuffix(QStringLiteral(" ms"));
-  seTimeout->setToolTip(QStringLiteral("一行发出后等提示符最多等这么久，超时即停止"));
+  seTimeout->setToolTip(tr("一行发出后等提示符最多等这么久，超时即停止"));
   seTimeout->setValue(Remembered(kTimeoutKey, 5000));
   edFailures = new QPlainTextEdit(this);
   edFailures->setObjectName(QStringLiteral("edFailures"));
-  edFailures->setToolTip(QStringLiteral("设备的回答里出现其中任何一行文字时立即停止，并指出是第几行"));
+  edFailures->setToolTip(tr("设备的回答里出现其中任何一行文字时立即停止，并指出是第几行"));
   edFailures->setFixedHeight(56);
   QStringList failures;
   for (const TPattern& p : DefaultFailurePatterns()) {
@@ -88,7 +90,7 @@ TFrmLineSend::TFrmLineSend(TLineSendRun& run, std::function<QString()> boxText,
   edFailures->setPlainText(Remembered(kFailuresKey, failures.join(u'\n')));
   btnStart = new QPushButton(StartCaption(false), this);
   btnStart->setObjectName(QStringLiteral("btnStart"));
-  btnStart->setToolTip(QStringLiteral("开始逐行发送；发送中再按一次即停止"));
+  btnStart->setToolTip(tr("开始逐行发送；发送中再按一次即停止"));
   lbStatus = new QLabel(this);
   lbStatus->setObjectName(QStringLiteral("lbStatus"));
   lbStatus->setWordWrap(true);
@@ -101,10 +103,10 @@ TFrmLineSend::TFrmLineSend(TLineSendRun& run, std::function<QString()> boxText,
   form->addRow(rbFile, file);
   form->addRow(rbPrompt, edPrompt);
   form->addRow(rbGap, seGap);
-  auto* timeoutLabel = new QLabel(QStringLiteral("每行超时(&T)："), this);
+  auto* timeoutLabel = new QLabel(tr("每行超时(&T)："), this);
   timeoutLabel->setBuddy(seTimeout);
   form->addRow(timeoutLabel, seTimeout);
-  auto* failuresLabel = new QLabel(QStringLiteral("失败标志(&E)："), this);
+  auto* failuresLabel = new QLabel(tr("失败标志(&E)："), this);
   failuresLabel->setBuddy(edFailures);
   form->addRow(failuresLabel, edFailures);
   auto* layout = new QVBoxLayout(this);
@@ -118,7 +120,7 @@ TFrmLineSend::TFrmLineSend(TLineSendRun& run, std::function<QString()> boxText,
   connect(edPrompt, &QLineEdit::textEdited, this, [this] { promptTyped_ = true; });
   connect(edFile, &QLineEdit::textEdited, this, [this] { rbFile->setChecked(true); });
   connect(btnBrowse, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择要逐行发送的文件"));
+            const QString path = QFileDialog::getOpenFileName(this, tr("选择要逐行发送的文件"));
             if (!path.isEmpty()) {
               edFile->setText(path);
               rbFile->setChecked(true);
@@ -126,7 +128,7 @@ TFrmLineSend::TFrmLineSend(TLineSendRun& run, std::function<QString()> boxText,
           }));
   connect(btnStart, &QPushButton::clicked, this, Guarded([this] { StartOrStop(); }));
   connect(&run_, &TLineSendRun::Progress, this, [this](int sent, int total, int line) {
-    lbStatus->setText(QStringLiteral("已发送 %1/%2 行（第 %3 行）").arg(sent).arg(total).arg(line));
+    lbStatus->setText(tr("已发送 %1/%2 行（第 %3 行）").arg(sent).arg(total).arg(line));
   });
   connect(&run_, &TLineSendRun::Finished, this, [this](bool, const QString& message) {
     btnStart->setText(StartCaption(false));
@@ -152,7 +154,7 @@ TLineSendPlan TFrmLineSend::Plan(QString* error) const {
   if (rbFile->isChecked()) {
     QFile file(edFile->text());
     if (!file.open(QIODevice::ReadOnly)) {
-      *error = QStringLiteral("无法读取 %1：%2。请选择另一个文件").arg(edFile->text(), file.errorString());
+      *error = tr("无法读取 %1：%2。请选择另一个文件").arg(edFile->text(), file.errorString());
       return plan;
     }
     text = SendFileText(file.readAll(), TTextCodec(plan.encoding));

@@ -1,6 +1,7 @@
 #include "TFrmScript.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -21,10 +22,13 @@
 namespace {
 
 const QString kRecentKey = QStringLiteral("scripts/recent");
-const QString kTitle = QStringLiteral("脚本");
+QString Title() {
+  return QCoreApplication::translate("TFrmScript", "脚本");
+}
 
 QString RunCaption(bool running) {
-  return running ? QStringLiteral("停止(&S)") : QStringLiteral("运行(&R)");
+  return running ? QCoreApplication::translate("TFrmScript", "停止(&S)")
+                 : QCoreApplication::translate("TFrmScript", "运行(&R)");
 }
 
 }  // namespace
@@ -33,30 +37,29 @@ TFrmScript::TFrmScript(TScriptRunner& runner, std::function<QString(const QStrin
                        QWidget* parent)
     : QWidget(parent, Qt::Window), runner_(runner), start_(std::move(start)) {
   setObjectName(QStringLiteral("FrmScript"));
-  setWindowTitle(kTitle);
+  setWindowTitle(Title());
   edCode = new QPlainTextEdit(this);
   edCode->setObjectName(QStringLiteral("edCode"));
-  edCode->setToolTip(
-      QStringLiteral("JavaScript：send、sendHex、expect、readLine、wait、log、setDtr、setRts、port"));
+  edCode->setToolTip(tr("JavaScript：send、sendHex、expect、readLine、wait、log、setDtr、setRts、port"));
   edCode->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   edCode->setLineWrapMode(QPlainTextEdit::NoWrap);
   edLog = new QPlainTextEdit(this);
   edLog->setObjectName(QStringLiteral("edLog"));
-  edLog->setToolTip(QStringLiteral("脚本的 log() 输出、错误和结束信息"));
+  edLog->setToolTip(tr("脚本的 log() 输出、错误和结束信息"));
   edLog->setReadOnly(true);
   edLog->setMaximumBlockCount(10000);
   btnRun = new QPushButton(RunCaption(false), this);
   btnRun->setObjectName(QStringLiteral("btnRun"));
-  btnRun->setToolTip(QStringLiteral("运行编辑器里的脚本；运行中再按一次即停止"));
-  btnOpen = new QPushButton(QStringLiteral("打开(&O)…"), this);
+  btnRun->setToolTip(tr("运行编辑器里的脚本；运行中再按一次即停止"));
+  btnOpen = new QPushButton(tr("打开(&O)…"), this);
   btnOpen->setObjectName(QStringLiteral("btnOpen"));
-  btnOpen->setToolTip(QStringLiteral("打开脚本文件"));
-  btnSave = new QPushButton(QStringLiteral("保存(&A)…"), this);
+  btnOpen->setToolTip(tr("打开脚本文件"));
+  btnSave = new QPushButton(tr("保存(&A)…"), this);
   btnSave->setObjectName(QStringLiteral("btnSave"));
-  btnSave->setToolTip(QStringLiteral("把脚本保存到文件"));
+  btnSave->setToolTip(tr("把脚本保存到文件"));
   cbRecent = new QComboBox(this);
   cbRecent->setObjectName(QStringLiteral("cbRecent"));
-  cbRecent->setToolTip(QStringLiteral("最近打开或保存的十个脚本"));
+  cbRecent->setToolTip(tr("最近打开或保存的十个脚本"));
   cbRecent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbRecent->setMinimumContentsLength(24);
 
@@ -78,15 +81,15 @@ TFrmScript::TFrmScript(TScriptRunner& runner, std::function<QString(const QStrin
 
   connect(btnRun, &QPushButton::clicked, this, Guarded([this] { RunOrStop(); }));
   connect(btnOpen, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getOpenFileName(
-                this, QStringLiteral("打开脚本"), {}, QStringLiteral("JavaScript (*.js);;所有文件 (*)"));
+            const QString path =
+                QFileDialog::getOpenFileName(this, tr("打开脚本"), {}, tr("JavaScript (*.js);;所有文件 (*)"));
             if (!path.isEmpty()) {
               Load(path);
             }
           }));
   connect(btnSave, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getSaveFileName(
-                this, QStringLiteral("保存脚本"), path_, QStringLiteral("JavaScript (*.js);;所有文件 (*)"));
+            const QString path = QFileDialog::getSaveFileName(this, tr("保存脚本"), path_,
+                                                              tr("JavaScript (*.js);;所有文件 (*)"));
             if (!path.isEmpty()) {
               Save(path);
             }
@@ -107,13 +110,13 @@ TFrmScript::TFrmScript(TScriptRunner& runner, std::function<QString(const QStrin
 bool TFrmScript::Load(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, kTitle,
-                         QStringLiteral("无法打开 %1：%2。请选择另一个脚本").arg(path, file.errorString()));
+    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
+                         tr("无法打开 %1：%2。请选择另一个脚本").arg(path, file.errorString()));
     return false;
   }
   edCode->setPlainText(QString::fromUtf8(file.readAll()));
   path_ = path;
-  setWindowTitle(kTitle + QStringLiteral(" - ") + QFileInfo(path).fileName());
+  setWindowTitle(Title() + QStringLiteral(" - ") + QFileInfo(path).fileName());
   Remember(path);
   return true;
 }
@@ -121,12 +124,12 @@ bool TFrmScript::Load(const QString& path) {
 bool TFrmScript::Save(const QString& path) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(edCode->toPlainText().toUtf8()) < 0 || !file.commit()) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, kTitle,
-                         QStringLiteral("无法保存到 %1：%2。请换一个文件夹").arg(path, file.errorString()));
+    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
+                         tr("无法保存到 %1：%2。请换一个文件夹").arg(path, file.errorString()));
     return false;
   }
   path_ = path;
-  setWindowTitle(kTitle + QStringLiteral(" - ") + QFileInfo(path).fileName());
+  setWindowTitle(Title() + QStringLiteral(" - ") + QFileInfo(path).fileName());
   Remember(path);
   return true;
 }
@@ -136,13 +139,13 @@ void TFrmScript::RunOrStop() {
     runner_.Stop();
     return;
   }
-  const QString name = path_.isEmpty() ? QStringLiteral("脚本") : QFileInfo(path_).fileName();
+  const QString name = path_.isEmpty() ? tr("脚本") : QFileInfo(path_).fileName();
   const QString problem = start_(edCode->toPlainText(), name);
   if (!problem.isEmpty()) {
     AddLog(problem);
     return;
   }
-  AddLog(QStringLiteral("开始运行 %1").arg(name));
+  AddLog(tr("开始运行 %1").arg(name));
   btnRun->setText(RunCaption(true));
 }
 
@@ -164,7 +167,7 @@ void TFrmScript::Remember(const QString& path) {
 
 void TFrmScript::FillRecent() {
   cbRecent->clear();
-  cbRecent->addItem(QStringLiteral("最近的脚本…"));
+  cbRecent->addItem(tr("最近的脚本…"));
   for (const QString& path : Recent()) {
     cbRecent->addItem(QFileInfo(path).fileName(), path);
     cbRecent->setItemData(cbRecent->count() - 1, path, Qt::ToolTipRole);

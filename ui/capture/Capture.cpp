@@ -1,5 +1,6 @@
 #include "Capture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <utility>
 
@@ -48,7 +49,7 @@ bool TCapture::Start(const TCaptureSettings& settings, QString* error) {
   settings_ = settings;
   files_ = 0;
   if (!QDir().mkpath(settings_.folder)) {
-    *error = QStringLiteral("无法创建目录 %1").arg(settings_.folder);
+    *error = QCoreApplication::translate("TCapture", "无法创建目录 %1").arg(settings_.folder);
     return false;
   }
   // The thread may outlive this capture (a stop that cannot wait for the disk): it names files from a copy.
@@ -106,7 +107,7 @@ void TCapture::WriteOpenLine() {
 
 bool TCapture::ReceivedByLine(const QString& stamp, const QByteArray& block, const QString& mark,
                               QString* error) {
-  static const QString kTag = QStringLiteral(" 收到】 ");
+  static const QString kTag = QCoreApplication::translate("ReceiveLine", " 收到】 ");
   TShownText text;
   text.text = codec_.Decode(block);
   std::vector<TLinePiece> pieces = lines_.Split(text, text.text);

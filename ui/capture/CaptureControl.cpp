@@ -36,37 +36,32 @@ TCaptureControl::TCaptureControl(QMenu* toolsMenu, TStatusItem* lamp, std::funct
                                  std::function<void(const QString&)> report)
     : QObject(toolsMenu), Lamp(lamp), folder_(std::move(folder)), report_(std::move(report)) {
   toolsMenu->setToolTipsVisible(true);
-  Toggle = toolsMenu->addAction(QStringLiteral("记录到文件(&R)"));
+  Toggle = toolsMenu->addAction(tr("记录到文件(&R)"));
   Toggle->setObjectName(QStringLiteral("ActionCapture"));
   Toggle->setCheckable(true);
   Toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
-  Toggle->setToolTip(
-      QStringLiteral("把收到的每一块 (和回显的发送) 随时写进保存目录下的 Cap*.txt 或 Cap*.bin"));
-  QMenu* form = toolsMenu->addMenu(QStringLiteral("记录格式(&F)"));
+  Toggle->setToolTip(tr("把收到的每一块 (和回显的发送) 随时写进保存目录下的 Cap*.txt 或 Cap*.bin"));
+  QMenu* form = toolsMenu->addMenu(tr("记录格式(&F)"));
   form->setObjectName(QStringLiteral("MenuCaptureForm"));
   Form = new TChoiceMenu(
       form, QStringLiteral("capture/form"),
-      {{QStringLiteral("&1 文本行"), QStringLiteral("与接收区相同的带时间的行，按普通字符"),
+      {{tr("&1 文本行"), tr("与接收区相同的带时间的行，按普通字符"),
         static_cast<int>(TCaptureForm::TextLines)},
-       {QStringLiteral("&2 十六进制行"), QStringLiteral("与接收区相同的带时间的行，按十六进制"),
+       {tr("&2 十六进制行"), tr("与接收区相同的带时间的行，按十六进制"),
         static_cast<int>(TCaptureForm::HexLines)},
-       {QStringLiteral("&3 原始字节 (.bin)"), QStringLiteral("只记收到的字节，原样写入"),
-        static_cast<int>(TCaptureForm::Raw)}},
+       {tr("&3 原始字节 (.bin)"), tr("只记收到的字节，原样写入"), static_cast<int>(TCaptureForm::Raw)}},
       static_cast<int>(TCaptureForm::TextLines));
-  QMenu* roll = toolsMenu->addMenu(QStringLiteral("记录分卷(&Z)"));
+  QMenu* roll = toolsMenu->addMenu(tr("记录分卷(&Z)"));
   roll->setObjectName(QStringLiteral("MenuCaptureRoll"));
   QList<TChoiceMenu::TChoice> sizes;
   int n = 0;
   for (const int mb : {1, 10, 100, 1000}) {
-    sizes.append({QStringLiteral("&%1 %2 MB%3")
-                      .arg(++n)
-                      .arg(mb)
-                      .arg(mb == 100 ? QStringLiteral(" (默认)") : QString()),
-                  QStringLiteral("文件到 %1 MB 时另起一个新文件").arg(mb), mb});
+    sizes.append({QStringLiteral("&%1 %2 MB%3").arg(++n).arg(mb).arg(mb == 100 ? tr(" (默认)") : QString()),
+                  tr("文件到 %1 MB 时另起一个新文件").arg(mb), mb});
   }
   RollMegabytes = new TChoiceMenu(roll, QStringLiteral("capture/rollMegabytes"), sizes, 100);
 
-  Lamp->setToolTip(QStringLiteral("记录到文件：单击开始或停止"));
+  Lamp->setToolTip(tr("记录到文件：单击开始或停止"));
   connect(Toggle, &QAction::triggered, this, [this](bool on) { on ? Start() : Stop(); });
   connect(Lamp, &TStatusItem::clicked, this, [this] { Active() ? Stop() : Start(); });
   connect(&refresh_, &QTimer::timeout, this, [this] { ShowState(); });
@@ -95,9 +90,8 @@ void TCaptureControl::Stop() {
   refresh_.stop();
   ShowState();
   if (lost > 0) {
-    report_(
-        LogStamp() +
-        QStringLiteral(" 记录】 记录已停止：磁盘 1 秒内未写完，%1 字节未写入；请检查磁盘或文件夹").arg(lost));
+    report_(LogStamp() +
+            tr(" 记录】 记录已停止：磁盘 1 秒内未写完，%1 字节未写入；请检查磁盘或文件夹").arg(lost));
   }
 }
 
@@ -126,19 +120,19 @@ void TCaptureControl::Fail(const QString& error) {
   failed_ = true;
   refresh_.stop();
   ShowState();
-  report_(LogStamp() + QStringLiteral(" 记录】 记录已停止：") + error);
+  report_(LogStamp() + tr(" 记录】 记录已停止：") + error);
 }
 
 void TCaptureControl::ShowState() {
   Toggle->setChecked(capture_.Active());
   if (capture_.Active()) {
     Lamp->SetDot(kOn);
-    Lamp->setText(QStringLiteral("记录: %1  %2")
-                      .arg(QFileInfo(capture_.FileName()).fileName(), SizeText(capture_.FileSize())));
-    Lamp->setToolTip(capture_.FileName() + QStringLiteral("\n单击停止记录"));
+    Lamp->setText(
+        tr("记录: %1  %2").arg(QFileInfo(capture_.FileName()).fileName(), SizeText(capture_.FileSize())));
+    Lamp->setToolTip(capture_.FileName() + tr("\n单击停止记录"));
   } else {
     Lamp->SetDot(failed_ ? kFailed : kOff);
-    Lamp->setText(failed_ ? QStringLiteral("记录: 已停止 (写入失败)") : QStringLiteral("记录: 关"));
-    Lamp->setToolTip(QStringLiteral("记录到文件：单击开始"));
+    Lamp->setText(failed_ ? tr("记录: 已停止 (写入失败)") : tr("记录: 关"));
+    Lamp->setToolTip(tr("记录到文件：单击开始"));
   }
 }

@@ -1,5 +1,6 @@
 #include "CaptureWriter.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <condition_variable>
 #include <deque>
@@ -40,7 +41,8 @@ bool WriteToFile(QFile& file, const QByteArray& bytes, QString* error) {
 }
 
 QString NotWritten(qint64 bytes) {
-  return QStringLiteral("磁盘写入跟不上（%1 字节未写入）；请换一个更快的磁盘或文件夹，再重新开始记录")
+  return QCoreApplication::translate(
+             "TCaptureWriter", "磁盘写入跟不上（%1 字节未写入）；请换一个更快的磁盘或文件夹，再重新开始记录")
       .arg(bytes);
 }
 
@@ -68,7 +70,8 @@ bool TCaptureWriter::OpenNext(TShared& shared, const QDateTime& now, QString* er
       break;
     }
   }
-  *error = QStringLiteral("无法创建 %1：%2").arg(file->fileName(), file->errorString());
+  *error = QCoreApplication::translate("TCaptureWriter", "无法创建 %1：%2")
+               .arg(file->fileName(), file->errorString());
   const std::lock_guard lock(shared.mutex);
   shared.file.reset();
   return false;

@@ -1,25 +1,32 @@
 #include "FlowChoice.h"
 
+#include <QCoreApplication>
+
 #include "CommCodes.h"
 #include "NamedChoice.h"
 
 TFlowText FlowText(TFlowChoice choice) {
   switch (choice) {
     case TFlowChoice::None:
-      return {"none", QStringLiteral("无"), QStringLiteral("无(&N)"),
-              QStringLiteral("不做流控：0x11 和 0x13 与其他字节一样收发，适合二进制数据")};
+      return {"none", QCoreApplication::translate("FlowChoice", "无"),
+              QCoreApplication::translate("FlowChoice", "无(&N)"),
+              QCoreApplication::translate("FlowChoice",
+                                          "不做流控：0x11 和 0x13 与其他字节一样收发，适合二进制数据")};
     case TFlowChoice::RtsCts:
-      return {"rtscts", QStringLiteral("RTS/CTS"), QStringLiteral("RTS/CTS(&R)"),
-              QStringLiteral("硬件流控：CTS 为低时暂停发送，接收来不及时拉低 RTS")};
+      return {
+          "rtscts", QStringLiteral("RTS/CTS"), QStringLiteral("RTS/CTS(&R)"),
+          QCoreApplication::translate("FlowChoice", "硬件流控：CTS 为低时暂停发送，接收来不及时拉低 RTS")};
     case TFlowChoice::DsrDtr:
-      return {"dsrdtr", QStringLiteral("DSR/DTR"), QStringLiteral("DSR/DTR(&D)"),
-              QStringLiteral("硬件流控：DSR 为低时暂停发送，接收来不及时拉低 DTR")};
+      return {
+          "dsrdtr", QStringLiteral("DSR/DTR"), QStringLiteral("DSR/DTR(&D)"),
+          QCoreApplication::translate("FlowChoice", "硬件流控：DSR 为低时暂停发送，接收来不及时拉低 DTR")};
     case TFlowChoice::XonXoff:
       break;
   }
-  return {
-      "xonxoff", QStringLiteral("XON/XOFF"), QStringLiteral("XON/XOFF(&X)"),
-      QStringLiteral("软件流控：收到 XOFF (0x13) 暂停发送，XON (0x11) 继续；数据中的 0x11、0x13 会被吞掉")};
+  return {"xonxoff", QStringLiteral("XON/XOFF"), QStringLiteral("XON/XOFF(&X)"),
+          QCoreApplication::translate(
+              "FlowChoice",
+              "软件流控：收到 XOFF (0x13) 暂停发送，XON (0x11) 继续；数据中的 0x11、0x13 会被吞掉")};
 }
 
 QString FlowName(TFlowChoice choice) {
@@ -46,13 +53,13 @@ bool FlowAvailable(TFlowChoice choice) {
 
 QString HoldReason(TFlowChoice flow, bool hasLines, std::uint32_t lines) {
   if (flow == TFlowChoice::RtsCts && hasLines && !(lines & MsCtsOn)) {
-    return QStringLiteral("CTS 为低：对方要求暂停");
+    return QCoreApplication::translate("FlowChoice", "CTS 为低：对方要求暂停");
   }
   if (flow == TFlowChoice::DsrDtr && hasLines && !(lines & MsDsrOn)) {
-    return QStringLiteral("DSR 为低：对方要求暂停");
+    return QCoreApplication::translate("FlowChoice", "DSR 为低：对方要求暂停");
   }
   if (flow == TFlowChoice::XonXoff) {
-    return QStringLiteral("可能收到了 XOFF，正在等待 XON");
+    return QCoreApplication::translate("FlowChoice", "可能收到了 XOFF，正在等待 XON");
   }
-  return QStringLiteral("对方没有读取数据");
+  return QCoreApplication::translate("FlowChoice", "对方没有读取数据");
 }

@@ -33,7 +33,7 @@ void ApplyFlow(TComm& comm, TFlowChoice choice, bool dtrOn, bool rtsOn) {
 }
 
 TFlowControl::TFlowControl(QMenu& settings, QStatusBar& bar, QObject* parent) : QObject(parent) {
-  Menu = settings.addMenu(QStringLiteral("流控(&F)"));
+  Menu = settings.addMenu(tr("流控(&F)"));
   Menu->setObjectName(QStringLiteral("MenuFlow"));
   Menu->setToolTipsVisible(true);
   auto* group = new QActionGroup(this);
@@ -45,7 +45,7 @@ TFlowControl::TFlowControl(QMenu& settings, QStatusBar& bar, QObject* parent) : 
     action->setCheckable(true);
     action->setEnabled(FlowAvailable(choice));
     action->setToolTip(FlowAvailable(choice) ? text.toolTip
-                                             : QStringLiteral("Linux 的串口驱动没有 DSR/DTR 握手，无法使用"));
+                                             : tr("Linux 的串口驱动没有 DSR/DTR 握手，无法使用"));
     group->addAction(action);
     connect(action, &QAction::triggered, this, Guarded([this, choice] { Choose(choice); }));
     Actions[i] = action;
@@ -78,6 +78,6 @@ void TFlowControl::Show() {
   for (std::size_t i = 0; i < kFlowChoices.size(); ++i) {
     Actions[i]->setChecked(kFlowChoices[i] == choice_);
   }
-  Item->setText(QStringLiteral("流控: ") + FlowName(choice_));
-  Item->setToolTip(FlowText(choice_).toolTip + QStringLiteral("\n单击选择流控方式"));
+  Item->setText(tr("流控: ") + FlowName(choice_));
+  Item->setToolTip(FlowText(choice_).toolTip + tr("\n单击选择流控方式"));
 }

@@ -7,7 +7,7 @@
 #include "TComm.h"
 
 TLineBreak::TLineBreak(TComm& comm, QMenu& send, QObject* parent) : QObject(parent), comm_(comm) {
-  Action = send.addAction(QStringLiteral("发送中断 (250 ms)(&B)"));
+  Action = send.addAction(tr("发送中断 (250 ms)(&B)"));
   Action->setObjectName(QStringLiteral("ActionBreak"));
   clear_.setSingleShot(true);
   clear_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the break early
@@ -46,10 +46,10 @@ void TLineBreak::End() {
 void TLineBreak::Show() {
   Action->setEnabled(open_ && hasLines_ && !Sending());
   if (!open_) {
-    Action->setToolTip(QStringLiteral("串口未打开"));
+    Action->setToolTip(tr("串口未打开"));
   } else if (!hasLines_) {
-    Action->setToolTip(QStringLiteral("此端口没有可以中断的线路（例如伪终端）"));
+    Action->setToolTip(tr("此端口没有可以中断的线路（例如伪终端）"));
   } else {
-    Action->setToolTip(QStringLiteral("让发送线保持 250 毫秒的中断状态 (Break)"));
+    Action->setToolTip(tr("让发送线保持 250 毫秒的中断状态 (Break)"));
   }
 }

@@ -1,5 +1,6 @@
 #include "LineErrorCounts.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "CommCodes.h"
@@ -23,15 +24,17 @@ void TLineErrorCounts::Add(std::uint32_t errors, const TLineErrorTally& tally) {
 }
 
 QString LineErrorsText(const TLineErrorCounts& counts) {
-  return QStringLiteral("线路错误: %1").arg(counts.Total());
+  return QCoreApplication::translate("LineErrorCounts", "线路错误: %1").arg(counts.Total());
 }
 
 QString LineErrorsToolTip(const TLineErrorCounts& counts, bool counted) {
   const QString note =
-      counted
-          ? QString()
-          : QStringLiteral("\n此串口的驱动只报告出现了哪类错误，不报告次数：每次报告每类计 1，实际可能更多");
-  return QStringLiteral(
+      counted ? QString()
+              : QCoreApplication::translate(
+                    "LineErrorCounts",
+                    "\n此串口的驱动只报告出现了哪类错误，不报告次数：每次报告每类计 1，实际可能更多");
+  return QCoreApplication::translate(
+             "LineErrorCounts",
              "校验错误: %1\n帧错误: %2\n硬件溢出: %3\n缓冲区溢出: %4\n中断 (Break): %5%6\n单击清零")
       .arg(counts.Parity)
       .arg(counts.Framing)

@@ -16,9 +16,9 @@ const QColor kErrorRed(0xC6, 0x28, 0x28);
 TLineErrors::TLineErrors(QMenu& tools, QStatusBar& bar, QObject* parent) : QObject(parent) {
   Item = new TStatusItem("StatusLineErrors", QString(), QString(), &bar);
   bar.addWidget(Item);
-  ActionReset = tools.addAction(QStringLiteral("线路错误清零(&E)"));
+  ActionReset = tools.addAction(tr("线路错误清零(&E)"));
   ActionReset->setObjectName(QStringLiteral("ActionLineErrorsReset"));
-  ActionReset->setToolTip(QStringLiteral("把状态栏中的线路错误计数清零"));
+  ActionReset->setToolTip(tr("把状态栏中的线路错误计数清零"));
   connect(Item, &TStatusItem::clicked, this, Guarded([this] { Reset(); }));
   connect(ActionReset, &QAction::triggered, this, Guarded([this] { Reset(); }));
   Show();

@@ -1,6 +1,7 @@
 #include "ModemLines.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -20,8 +21,13 @@ const QColor kRing(0xF5, 0xB7, 0x00);
 constexpr int kPollMs = 250;
 constexpr int kRingBlinkMs = 600;
 
-const QString kNoLines = QStringLiteral("此端口没有调制解调器控制线（例如伪终端）");
-const QString kClosed = QStringLiteral("串口未打开");
+QString NoLinesText() {
+  return QCoreApplication::translate("TModemLines", "此端口没有调制解调器控制线（例如伪终端）");
+}
+
+QString ClosedText() {
+  return QCoreApplication::translate("TModemLines", "串口未打开");
+}
 
 TStatusItem* Lamp(const char* name, const QString& toolTip, QStatusBar& bar) {
   auto* lamp = new TStatusItem(name, QString(), toolTip, &bar);
@@ -51,23 +57,21 @@ TModemLines::TModemLines(TComm& comm, QMenu& settings, QStatusBar& bar, QObject*
     : QObject(parent), comm_(comm) {
   Dtr = ToggleItem("StatusDtr", QStringLiteral("DTR"), bar);
   Rts = ToggleItem("StatusRts", QStringLiteral("RTS"), bar);
-  Cts = Lamp("StatusCts", QStringLiteral("CTS（清除发送）：对方准备好接收"), bar);
-  Dsr = Lamp("StatusDsr", QStringLiteral("DSR（数据设备就绪）：对方设备已就绪"), bar);
-  Dcd = Lamp("StatusDcd", QStringLiteral("DCD（载波检测）：线路已连接"), bar);
-  Ri = Lamp("StatusRi", QStringLiteral("RI（振铃指示）：振铃时闪亮"), bar);
+  Cts = Lamp("StatusCts", tr("CTS（清除发送）：对方准备好接收"), bar);
+  Dsr = Lamp("StatusDsr", tr("DSR（数据设备就绪）：对方设备已就绪"), bar);
+  Dcd = Lamp("StatusDcd", tr("DCD（载波检测）：线路已连接"), bar);
+  Ri = Lamp("StatusRi", tr("RI（振铃指示）：振铃时闪亮"), bar);
 
-  QMenu* lines = settings.addMenu(QStringLiteral("控制线(&L)"));
+  QMenu* lines = settings.addMenu(tr("控制线(&L)"));
   lines->setObjectName(QStringLiteral("MenuLines"));
   lines->setToolTipsVisible(true);
-  ActionDtr = Checkable(*lines, "ActionDtr", QStringLiteral("DTR 有效(&D)"),
-                        QStringLiteral("立即设置 DTR 线（串口打开时）"));
-  ActionRts = Checkable(*lines, "ActionRts", QStringLiteral("RTS 有效(&R)"),
-                        QStringLiteral("立即设置 RTS 线（串口打开时）"));
+  ActionDtr = Checkable(*lines, "ActionDtr", tr("DTR 有效(&D)"), tr("立即设置 DTR 线（串口打开时）"));
+  ActionRts = Checkable(*lines, "ActionRts", tr("RTS 有效(&R)"), tr("立即设置 RTS 线（串口打开时）"));
   lines->addSeparator();
-  ActionDtrAtOpen = Checkable(*lines, "ActionDtrAtOpen", QStringLiteral("打开串口时 DTR 有效(&T)"),
-                              QStringLiteral("取消后打开串口时 DTR 保持无效，不会复位用 DTR 复位的开发板"));
-  ActionRtsAtOpen = Checkable(*lines, "ActionRtsAtOpen", QStringLiteral("打开串口时 RTS 有效(&S)"),
-                              QStringLiteral("取消后打开串口时 RTS 保持无效"));
+  ActionDtrAtOpen = Checkable(*lines, "ActionDtrAtOpen", tr("打开串口时 DTR 有效(&T)"),
+                              tr("取消后打开串口时 DTR 保持无效，不会复位用 DTR 复位的开发板"));
+  ActionRtsAtOpen = Checkable(*lines, "ActionRtsAtOpen", tr("打开串口时 RTS 有效(&S)"),
+                              tr("取消后打开串口时 RTS 保持无效"));
   ActionDtrAtOpen->setChecked(Remembered(kDtrAtOpenKey, true));
   ActionRtsAtOpen->setChecked(Remembered(kRtsAtOpenKey, true));
 
@@ -175,14 +179,14 @@ void TModemLines::ShowOutputs() {
     const bool usable = open_ && hasLines_ && !o.handshake;
     QString tip;
     if (!open_) {
-      tip = kClosed + QStringLiteral("：打开后单击切换 ") + name;
+      tip = ClosedText() + tr("：打开后单击切换 ") + name;
     } else if (!hasLines_) {
-      tip = kNoLines + QStringLiteral("，无法设置 ") + name;
+      tip = NoLinesText() + tr("，无法设置 ") + name;
     } else if (o.handshake) {
-      tip = name + QStringLiteral(" 由 ") + QString::fromLatin1(o.flow) + QStringLiteral(" 流控自动控制");
+      tip = name + tr(" 由 ") + QString::fromLatin1(o.flow) + tr(" 流控自动控制");
     } else {
-      tip = name + (o.on ? QStringLiteral(" 有效") : QStringLiteral(" 无效")) +
-            QStringLiteral("：单击切换。许多开发板（如 ESP32、Arduino）用 DTR 和 RTS 复位或进入下载模式");
+      tip = name + (o.on ? tr(" 有效") : tr(" 无效")) +
+            tr("：单击切换。许多开发板（如 ESP32、Arduino）用 DTR 和 RTS 复位或进入下载模式");
     }
     o.item->setEnabled(usable);
     o.item->setChecked(usable && o.on);
@@ -205,13 +209,13 @@ void TModemLines::ShowLamps() {
     if (!open_ || !hasLines_) {
       l.lamp->setText(name + QStringLiteral(" —"));
       l.lamp->SetDot(QColor());
-      l.lamp->setToolTip(tip + QStringLiteral("\n") + (open_ ? kNoLines : kClosed));
+      l.lamp->setToolTip(tip + QStringLiteral("\n") + (open_ ? NoLinesText() : ClosedText()));
       continue;
     }
     const bool on = (lines_ & l.bit) != 0;
     const bool ring = l.bit == MsRingOn && ringing_;
     l.lamp->setText(name);
     l.lamp->SetDot(ring ? kRing : (on ? kLineOn : kLineOff));
-    l.lamp->setToolTip(tip + (on || ring ? QStringLiteral("\n当前：有效") : QStringLiteral("\n当前：无效")));
+    l.lamp->setToolTip(tip + (on || ring ? tr("\n当前：有效") : tr("\n当前：无效")));
   }
 }

@@ -8,7 +8,7 @@
 #include "TComm.h"
 
 TSendHold::TSendHold(QStatusBar& bar, QObject* parent) : QObject(parent) {
-  Item = new TStatusItem("StatusSendHold", QStringLiteral("输出受阻"), QString(), &bar);
+  Item = new TStatusItem("StatusSendHold", tr("输出受阻"), QString(), &bar);
   Item->SetDot(QColor(0xC6, 0x28, 0x28));
   bar.addWidget(Item);
   Item->hide();
@@ -65,20 +65,19 @@ void TSendHold::Show() {
   }
   QString tip;
   if (gone_) {
-    tip = QStringLiteral(
-        "串口已断开：发送未被接受，也未计数和回显。\n请关闭串口后重新打开，或勾选 设置 → 自动重连。");
+    tip = tr("串口已断开：发送未被接受，也未计数和回显。\n请关闭串口后重新打开，或勾选 设置 → 自动重连。");
   } else {
     if (held_) {
-      tip = QStringLiteral("发送队列已满，新的发送未被接受，也未计数和回显（定时发送暂停）。\n");
+      tip = tr("发送队列已满，新的发送未被接受，也未计数和回显（定时发送暂停）。\n");
     }
     if (waiting) {
-      tip += QStringLiteral("输出已等待 %1 秒，%2 字节待发送。\n")
+      tip += tr("输出已等待 %1 秒，%2 字节待发送。\n")
                  .arg(static_cast<double>(waitedMs_) / 1000, 0, 'f', 1)
                  .arg(bytes_);
     }
-    tip += QStringLiteral("原因：") + reason_;
+    tip += tr("原因：") + reason_;
     if (!rest_.isEmpty()) {
-      tip += QStringLiteral("\n上一次发送还剩 %1 字节，队列空出后继续发送").arg(rest_.size());
+      tip += tr("\n上一次发送还剩 %1 字节，队列空出后继续发送").arg(rest_.size());
     }
   }
   Item->setToolTip(tip);

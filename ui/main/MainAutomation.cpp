@@ -29,7 +29,7 @@ void TFrmMain::BindAutomation() {
   // A reply goes only while the port is open, as the timer's sends; counted, echoed and captured.
   AutoReply = new TAutoReplyEngine(
       [this](const TAutoReplyRule& rule) {
-        const QString tag = rule.name.isEmpty() ? QStringLiteral("自动应答") : rule.name;
+        const QString tag = rule.name.isEmpty() ? tr("自动应答") : rule.name;
         return PortOpen && SendTagged(tag, FormSend(rule.reply, rule.hex, ReplyOptions(rule), *Codec));
       },
       this);
@@ -40,9 +40,9 @@ void TFrmMain::BindAutomation() {
   connect(this, &TFrmMain::BlockReceived, this,
           Guarded([this](const QByteArray& block) { AutoReply->Received(block); }));
 
-  ActionAutoReply = MenuTools->addAction(QStringLiteral("自动应答(&A)…"));
+  ActionAutoReply = MenuTools->addAction(tr("自动应答(&A)…"));
   ActionAutoReply->setObjectName(QStringLiteral("ActionAutoReply"));
-  ActionAutoReply->setToolTip(QStringLiteral("收到某段内容时自动发送应答，例如停止 U-Boot 的自动启动"));
+  ActionAutoReply->setToolTip(tr("收到某段内容时自动发送应答，例如停止 U-Boot 的自动启动"));
   connect(ActionAutoReply, &QAction::triggered, this, Guarded([this] {
             AutoReplyWindow->show();
             AutoReplyWindow->raise();
@@ -54,8 +54,7 @@ void TFrmMain::BindAutomation() {
       [this](const QString& line, int number) {
         TSendOptions options = SendMenus->Options();
         options.endingAtEnd = true;
-        return PortOpen &&
-               SendTagged(QStringLiteral("逐行 %1").arg(number), FormSend(line, false, options, *Codec));
+        return PortOpen && SendTagged(tr("逐行 %1").arg(number), FormSend(line, false, options, *Codec));
       },
       this);
   LineSend->SetEncoding(Codec->Encoding());
@@ -63,26 +62,25 @@ void TFrmMain::BindAutomation() {
   connect(this, &TFrmMain::PortSwitched, LineSend, &TLineSendRun::PortSwitched);
   connect(this, &TFrmMain::BlockReceived, this,
           Guarded([this](const QByteArray& block) { LineSend->Received(block); }));
-  ActionLineSend = MenuSend->addAction(QStringLiteral("逐行发送(&L)…"));
+  ActionLineSend = MenuSend->addAction(tr("逐行发送(&L)…"));
   ActionLineSend->setObjectName(QStringLiteral("ActionLineSend"));
-  ActionLineSend->setToolTip(QStringLiteral("把发送框或文本文件逐行发送，每行等设备的提示符回来再发下一行"));
+  ActionLineSend->setToolTip(tr("把发送框或文本文件逐行发送，每行等设备的提示符回来再发下一行"));
   connect(ActionLineSend, &QAction::triggered, this, Guarded([this] {
             LineSendWindow()->show();
             LineSendWindow()->raise();
             LineSendWindow()->activateWindow();
           }));
-  LineSendItem =
-      new TStatusItem("LineSendItem", QString(), QStringLiteral("逐行发送中；单击停止"), StatusBar);
+  LineSendItem = new TStatusItem("LineSendItem", QString(), tr("逐行发送中；单击停止"), StatusBar);
   StatusBar->addWidget(LineSendItem);
   LineSendItem->hide();
   connect(LineSendItem, &TStatusItem::clicked, this, Guarded([this] { LineSend->Stop(); }));
   connect(LineSend, &TLineSendRun::Progress, this, [this](int sent, int total, int) {
-    LineSendItem->setText(QStringLiteral("逐行 %1/%2").arg(sent).arg(total));
+    LineSendItem->setText(tr("逐行 %1/%2").arg(sent).arg(total));
     LineSendItem->show();
   });
   connect(LineSend, &TLineSendRun::Finished, this, [this](bool, const QString& message) {
     LineSendItem->hide();
-    Memo1->AppendLine(LogStamp() + QStringLiteral(" 逐行发送】 ") + message);
+    Memo1->AppendLine(LogStamp() + tr(" 逐行发送】 ") + message);
   });
   BindScripts();
 }
@@ -111,8 +109,7 @@ void TFrmMain::BindScripts() {
   };
   Scripts = new TScriptRunner(
       TScriptActions{[this](const QByteArray& bytes) {
-                       return PortOpen &&
-                              SendTagged(QStringLiteral("脚本"), TSendForm{bytes, ScriptEcho(bytes, *Codec)});
+                       return PortOpen && SendTagged(tr("脚本"), TSendForm{bytes, ScriptEcho(bytes, *Codec)});
                      },
                      [this, setLine](bool on) { setLine(ModemLines->ActionDtr, ModemLines->DtrOn(), on); },
                      [this, setLine](bool on) { setLine(ModemLines->ActionRts, ModemLines->RtsOn(), on); }},
@@ -128,17 +125,16 @@ void TFrmMain::BindScripts() {
   connect(this, &TFrmMain::PortSwitched, this, Guarded([this, codec](bool open) {
             codec->Reset();
             if (!open) {
-              Scripts->Stop(QStringLiteral("串口已关闭，脚本已停止"));
+              Scripts->Stop(tr("串口已关闭，脚本已停止"));
             }
           }));
   connect(Scripts, &TScriptRunner::Log, this,
-          [this](const QString& text) { Memo1->AppendLine(LogStamp() + QStringLiteral(" 脚本】 ") + text); });
-  connect(Scripts, &TScriptRunner::Finished, this, [this](bool, const QString& message) {
-    Memo1->AppendLine(LogStamp() + QStringLiteral(" 脚本】 ") + message);
-  });
-  ActionScript = MenuTools->addAction(QStringLiteral("脚本(&J)…"));
+          [this](const QString& text) { Memo1->AppendLine(LogStamp() + tr(" 脚本】 ") + text); });
+  connect(Scripts, &TScriptRunner::Finished, this,
+          [this](bool, const QString& message) { Memo1->AppendLine(LogStamp() + tr(" 脚本】 ") + message); });
+  ActionScript = MenuTools->addAction(tr("脚本(&J)…"));
   ActionScript->setObjectName(QStringLiteral("ActionScript"));
-  ActionScript->setToolTip(QStringLiteral("用 JavaScript 脚本发送、等待设备的回答并记录结果"));
+  ActionScript->setToolTip(tr("用 JavaScript 脚本发送、等待设备的回答并记录结果"));
   connect(ActionScript, &QAction::triggered, this, Guarded([this] {
             ScriptWindow()->show();
             ScriptWindow()->raise();
@@ -152,7 +148,7 @@ TFrmScript* TFrmMain::ScriptWindow() {
         *Scripts,
         [this](const QString& code, const QString& name) -> QString {
           if (!PortOpen) {
-            return QStringLiteral("没有运行：请先打开串口");
+            return tr("没有运行：请先打开串口");
           }
           TScriptPort port;
           port.name = Comm1->CommName();
@@ -160,9 +156,8 @@ TFrmScript* TFrmMain::ScriptWindow() {
           port.parity = ComboBox3->currentText();
           port.dataBits = ComboBox4->currentText().toInt();
           port.stopBits = ComboBox5->currentText();
-          return Scripts->Start(code, name, port, Codec->Encoding())
-                     ? QString()
-                     : QStringLiteral("已有脚本在运行：请先停止它");
+          return Scripts->Start(code, name, port, Codec->Encoding()) ? QString()
+                                                                     : tr("已有脚本在运行：请先停止它");
         },
         this);
   }

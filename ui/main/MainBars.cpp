@@ -19,13 +19,13 @@ void TFrmMain::CreateBars() {
   MenuBar->setObjectName(QStringLiteral("MenuBar"));
   // A desktop's global menu would take the bar out of the window and change its height.
   MenuBar->setNativeMenuBar(false);
-  MenuSettings = MenuBar->addMenu(QStringLiteral("设置(&S)"));
+  MenuSettings = MenuBar->addMenu(tr("设置(&S)"));
   MenuSettings->setObjectName(QStringLiteral("MenuSettings"));
-  MenuSend = MenuBar->addMenu(QStringLiteral("发送(&E)"));
+  MenuSend = MenuBar->addMenu(tr("发送(&E)"));
   MenuSend->setObjectName(QStringLiteral("MenuSend"));
-  MenuTools = MenuBar->addMenu(QStringLiteral("工具(&T)"));
+  MenuTools = MenuBar->addMenu(tr("工具(&T)"));
   MenuTools->setObjectName(QStringLiteral("MenuTools"));
-  MenuHelp = MenuBar->addMenu(QStringLiteral("帮助(&H)"));
+  MenuHelp = MenuBar->addMenu(tr("帮助(&H)"));
   MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
   MenuBar->setFixedHeight(MenuBar->sizeHint().height());
 
@@ -36,14 +36,14 @@ void TFrmMain::CreateBars() {
 }
 
 void TFrmMain::BindHelp() {
-  QAction* about = MenuHelp->addAction(QStringLiteral("关于软件(&A)"));
+  QAction* about = MenuHelp->addAction(tr("关于软件(&A)"));
   about->setObjectName(QStringLiteral("ActionAbout"));
-  about->setToolTip(QStringLiteral("显示版本和说明"));
+  about->setToolTip(tr("显示版本和说明"));
   connect(about, &QAction::triggered, this, Guarded([this](bool) { BitBtn4Click(); }));
   MenuHelp->addSeparator();
-  QAction* exit = MenuHelp->addAction(QStringLiteral("退出(&X)"));
+  QAction* exit = MenuHelp->addAction(tr("退出(&X)"));
   exit->setObjectName(QStringLiteral("ActionExit"));
-  exit->setToolTip(QStringLiteral("关闭窗口，结束程序"));
+  exit->setToolTip(tr("关闭窗口，结束程序"));
   connect(exit, &QAction::triggered, this, Guarded([this](bool) { BitBtn3Click(); }));
 }
 

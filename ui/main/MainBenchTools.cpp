@@ -22,9 +22,9 @@
 #include "TextCodec.h"
 
 void TFrmMain::BindBenchTools() {
-  ActionQuickSend = MenuSend->addAction(QStringLiteral("快捷发送(&Q)…"));
+  ActionQuickSend = MenuSend->addAction(tr("快捷发送(&Q)…"));
   ActionQuickSend->setObjectName(QStringLiteral("ActionQuickSend"));
-  ActionQuickSend->setToolTip(QStringLiteral("打开常用指令列表，单击发送或按顺序全部发送"));
+  ActionQuickSend->setToolTip(tr("打开常用指令列表，单击发送或按顺序全部发送"));
   connect(ActionQuickSend, &QAction::triggered, this, Guarded([this] {
             QuickSend()->show();
             QuickSend()->raise();

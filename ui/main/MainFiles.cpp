@@ -86,12 +86,11 @@ void TFrmMain::Button8Click() {
     ThrowFileError(QStringLiteral("Cannot write file \"%1\". %2"), name, file);
   }
 
-  Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("信息"),
-                       name + QStringLiteral("\r\r\t已保存"));
+  Dialogs().MessageBox(this, QMessageBox::Warning, tr("信息"), name + tr("\r\r\t已保存"));
 }
 
 void TFrmMain::Button9Click() {
-  const QString chosen = Dialogs().ExistingDirectory(this, QStringLiteral("请选择要保存接收数据的目录"));
+  const QString chosen = Dialogs().ExistingDirectory(this, tr("请选择要保存接收数据的目录"));
   if (!chosen.isEmpty()) {
     edPath->setText(SaveFolder(chosen));
   }

@@ -44,8 +44,8 @@ void TFrmMain::BindNetwork() {
   connect(NetConnect, &TNetConnect::Finished, this,
           Guarded([this](std::shared_ptr<TOpenResult> result) { NetConnectFinished(std::move(result)); }));
 
-  ConnectingItem = new TStatusItem("StatusConnecting", QStringLiteral("正在连接…"),
-                                   QStringLiteral("正在连接网络端口；单击此处或 取消连接 即中止"), StatusBar);
+  ConnectingItem = new TStatusItem("StatusConnecting", tr("正在连接…"),
+                                   tr("正在连接网络端口；单击此处或 取消连接 即中止"), StatusBar);
   StatusBar->addWidget(ConnectingItem);
   ConnectingItem->hide();
   connect(ConnectingItem, &QAbstractButton::clicked, this, Guarded([this] {
@@ -55,9 +55,9 @@ void TFrmMain::BindNetwork() {
           }));
 
   LineSettingsItem = new TStatusItem(
-      "StatusLineSettings", QStringLiteral("线路设置不适用"),
-      QStringLiteral("tcp:// 和 udp:// 端口只传字节：波特率、校验、数据位、停止位和控制线由远端（如 ser2net）"
-                     "自己的设置决定。要在这里设置线路，请用 rfc2217:// 连接"),
+      "StatusLineSettings", tr("线路设置不适用"),
+      tr("tcp:// 和 udp:// 端口只传字节：波特率、校验、数据位、停止位和控制线由远端（如 ser2net）"
+         "自己的设置决定。要在这里设置线路，请用 rfc2217:// 连接"),
       StatusBar);
   StatusBar->addWidget(LineSettingsItem);
   LineSettingsItem->hide();
@@ -80,10 +80,9 @@ void TFrmMain::ShowNetConnecting(bool connecting) {
   for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5}) {
     list->setEnabled(!connecting);
   }
-  btnSwitch->setText(connecting ? QStringLiteral("取消连接") : QStringLiteral("打开串口"));
+  btnSwitch->setText(connecting ? tr("取消连接") : tr("打开串口"));
   ConnectingItem->setToolTip(
-      connecting ? QStringLiteral("正在连接 %1；单击此处或 取消连接 即中止").arg(NetConnect->Name())
-                 : QString());
+      connecting ? tr("正在连接 %1；单击此处或 取消连接 即中止").arg(NetConnect->Name()) : QString());
   ConnectingItem->setVisible(connecting);
 }
 
@@ -120,10 +119,9 @@ void TFrmMain::NetConnectFinished(std::shared_ptr<TOpenResult> result) {
 }
 
 void TFrmMain::BindShare() {
-  ActionShare = MenuTools->addAction(QStringLiteral("共享端口(&H)…"));
+  ActionShare = MenuTools->addAction(tr("共享端口(&H)…"));
   ActionShare->setObjectName(QStringLiteral("ActionShare"));
-  ActionShare->setToolTip(
-      QStringLiteral("让网络上的客户端（另一个 Tavrel、pySerial、telnet）一起使用打开的串口"));
+  ActionShare->setToolTip(tr("让网络上的客户端（另一个 Tavrel、pySerial、telnet）一起使用打开的串口"));
   connect(ActionShare, &QAction::triggered, this, Guarded([this] {
             if (ShareWindow == nullptr) {
               ShareWindow = new TFrmShare(*Comm1, this);
@@ -147,7 +145,7 @@ void TFrmMain::BindShare() {
                     Capture->Sent(line);
                   }));
               connect(ShareWindow, &TFrmShare::Note, this, Guarded([this](const QString& text) {
-                        Memo1->AppendLine(LogStamp() + QStringLiteral(" 共享】 ") + text);
+                        Memo1->AppendLine(LogStamp() + tr(" 共享】 ") + text);
                       }));
             }
             ShareWindow->show();

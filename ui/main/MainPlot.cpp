@@ -7,9 +7,9 @@
 #include "TFrmMain.h"
 
 void TFrmMain::BindPlot() {
-  QAction* plot = MenuTools->addAction(QStringLiteral("波形(&W)"));
+  QAction* plot = MenuTools->addAction(tr("波形(&W)"));
   plot->setObjectName(QStringLiteral("ActionPlot"));
-  plot->setToolTip(QStringLiteral("在单独的窗口中把收到的各行数值画成曲线"));
+  plot->setToolTip(tr("在单独的窗口中把收到的各行数值画成曲线"));
   connect(plot, &QAction::triggered, this, Guarded([this] {
             if (PlotWindow == nullptr) {
               PlotWindow = new TPlotWindow(this);

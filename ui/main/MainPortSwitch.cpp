@@ -1,6 +1,7 @@
 // The port switch: opens and closes Comm1 with what the window shows, and locks the port lists meanwhile.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +21,13 @@
 
 namespace {
 
-const QString kOpenCaption = QStringLiteral("打开串口");
-const QString kCloseCaption = QStringLiteral("单击关闭");
+QString OpenCaption() {
+  return QCoreApplication::translate("TFrmMain", "打开串口");
+}
+
+QString CloseCaption() {
+  return QCoreApplication::translate("TFrmMain", "单击关闭");
+}
 
 // Hands every typed character of a widget to a predicate that may discard it.
 class TKeyPressFilter : public QObject {
@@ -71,19 +77,18 @@ bool TFrmMain::ComboBox2KeyPress(QChar key) {
 }
 
 void TFrmMain::btnSwitchClick() {
-  if (btnSwitch->text() == kOpenCaption) {
+  if (btnSwitch->text() == OpenCaption()) {
     bool ok = false;
     const std::uint32_t baudRate = ComboBox2->currentText().toUInt(&ok);
     if (!ok) {
-      Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("警告"),
-                           QStringLiteral("波特率设定有误\r 请重新输入"));
+      Dialogs().MessageBox(this, QMessageBox::Warning, tr("警告"), tr("波特率设定有误\r 请重新输入"));
       ComboBox2->setFocus();
       return;
     }
     // Speed 0 means "hang up" to a serial driver: the port would seem open with a dead line.
     if (baudRate == 0) {
-      Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("警告"),
-                           QStringLiteral("波特率不能为 0\r 请选择或输入设备所用的波特率，如 115200"));
+      Dialogs().MessageBox(this, QMessageBox::Warning, tr("警告"),
+                           tr("波特率不能为 0\r 请选择或输入设备所用的波特率，如 115200"));
       ComboBox2->setFocus();
       return;
     }
@@ -103,7 +108,7 @@ void TFrmMain::btnSwitchClick() {
     Codec->Reset();    // no half character carries over from an earlier opening
     Escapes->Reset();  // nor half a sequence, nor a colour
     Lines->Reset();    // nor an unfinished line
-    btnSwitch->setText(kCloseCaption);
+    btnSwitch->setText(CloseCaption());
   } else {
     if (NetConnect->Busy()) {
       CancelNetConnect();
@@ -111,7 +116,7 @@ void TFrmMain::btnSwitchClick() {
     }
     Comm1->ClosePort();
     PortOpen = false;
-    btnSwitch->setText(kOpenCaption);
+    btnSwitch->setText(OpenCaption());
   }
   for (QComboBox* list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5}) {
     list->setEnabled(!PortOpen);

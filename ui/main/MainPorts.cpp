@@ -73,9 +73,9 @@ void TFrmMain::BindPorts() {
             TryReconnect();
           }));
 
-  ActionReconnect = MenuSettings->addAction(QStringLiteral("自动重连(&R)"));
+  ActionReconnect = MenuSettings->addAction(tr("自动重连(&R)"));
   ActionReconnect->setObjectName(QStringLiteral("ActionReconnect"));
-  ActionReconnect->setToolTip(QStringLiteral("串口断开后，同一设备回来时自动重新打开"));
+  ActionReconnect->setToolTip(tr("串口断开后，同一设备回来时自动重新打开"));
   ActionReconnect->setCheckable(true);
   ActionReconnect->setChecked(Remembered(kReconnectKey, false));
   connect(ActionReconnect, &QAction::toggled, this, Guarded([this](bool on) {
@@ -87,9 +87,9 @@ void TFrmMain::BindPorts() {
           }));
   ReconnectTimer = new QTimer(this);
   ReconnectTimer->setInterval(kRetryMs);
-  ReconnectWaiting = new TStatusItem("StatusReconnect", QStringLiteral("等待重连"),
-                                     QStringLiteral("串口已断开，等待同一设备回来后自动重新打开；"
-                                                    "单击打开串口或取消 设置 → 自动重连 即停止等待"),
+  ReconnectWaiting = new TStatusItem("StatusReconnect", tr("等待重连"),
+                                     tr("串口已断开，等待同一设备回来后自动重新打开；"
+                                        "单击打开串口或取消 设置 → 自动重连 即停止等待"),
                                      StatusBar);
   StatusBar->addWidget(ReconnectWaiting);
   ReconnectWaiting->hide();

@@ -91,8 +91,7 @@ void TFrmMain::Comm1RequestHangup(QObject*) {
 void TFrmMain::Comm1SendDataEmpty(QObject*) {}
 
 void TFrmMain::cbRecHexClick() {
-  cbRecHex->setText(cbRecHex->isChecked() ? QStringLiteral("十六进制显示        ")
-                                          : QStringLiteral("普通字符显示        "));
+  cbRecHex->setText(cbRecHex->isChecked() ? tr("十六进制显示        ") : tr("普通字符显示        "));
 }
 
 void TFrmMain::Button6Click() {
@@ -101,7 +100,7 @@ void TFrmMain::Button6Click() {
 
 void TFrmMain::btnStopShowClick() {
   DisplayOn = !DisplayOn;
-  btnStopShow->setText(DisplayOn ? QStringLiteral("停止显示") : QStringLiteral("继续显示"));
+  btnStopShow->setText(DisplayOn ? tr("停止显示") : tr("继续显示"));
 }
 
 void TFrmMain::Button5Click() {

@@ -48,13 +48,12 @@ void TFrmMain::BindReceiveTools() {
 
   FindWindow = new TFrmFind(Memo1, this);
   MenuTools->addSeparator();
-  QAction* find = AddFindAction(MenuTools, "ActionFind", QStringLiteral("查找(&S)…"), QKeySequence::Find,
-                                QStringLiteral("在接收区中查找文字，标出每一处"));
-  QAction* next = AddFindAction(MenuTools, "ActionFindNext", QStringLiteral("查找下一个(&N)"),
-                                QKeySequence(Qt::Key_F3), QStringLiteral("选中接收区中的下一处"));
-  QAction* previous =
-      AddFindAction(MenuTools, "ActionFindPrevious", QStringLiteral("查找上一个(&P)"),
-                    QKeySequence(Qt::SHIFT | Qt::Key_F3), QStringLiteral("选中接收区中的上一处"));
+  QAction* find = AddFindAction(MenuTools, "ActionFind", tr("查找(&S)…"), QKeySequence::Find,
+                                tr("在接收区中查找文字，标出每一处"));
+  QAction* next = AddFindAction(MenuTools, "ActionFindNext", tr("查找下一个(&N)"), QKeySequence(Qt::Key_F3),
+                                tr("选中接收区中的下一处"));
+  QAction* previous = AddFindAction(MenuTools, "ActionFindPrevious", tr("查找上一个(&P)"),
+                                    QKeySequence(Qt::SHIFT | Qt::Key_F3), tr("选中接收区中的上一处"));
   connect(find, &QAction::triggered, this, Guarded([this] {
             if (TerminalShown()) {
               Terminal->OpenFind();

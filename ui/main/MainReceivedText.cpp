@@ -1,5 +1,7 @@
 // Received bytes as text: the one place that decodes them for readers beside the receive area (the plot),
 // in the encoding chosen for received data. Their callers hand over whole lines, so nothing is held back.
+#include <QCoreApplication>
+
 #include "EscapeReader.h"
 #include "LineSplitter.h"
 #include "LogStamp.h"
@@ -13,7 +15,7 @@ QString TFrmMain::ReceivedText(QByteArrayView bytes) const {
 }
 
 void TFrmMain::ShowReceivedLines(const QByteArray& block, const QString& mark) {
-  static const QString kTag = QStringLiteral(" 收到】 ");
+  static const QString kTag = QCoreApplication::translate("ReceiveLine", " 收到】 ");
   const QString payload = Codec->Decode(block);
   TShownText read;
   if (ViewMenu->ShowEscapes()) {

@@ -69,7 +69,7 @@ bool TFrmMain::SendFormed(const TSendForm& form) {
 bool TFrmMain::SendText(const QByteArray& bytes) {
   // While a file transfer runs the line is the transfer's: anything else would land inside its blocks.
   if (Transfer != nullptr && Transfer->Running()) {
-    StatusBar->showMessage(QStringLiteral("文件传输进行中：传输结束前不发送其他内容"), 3000);
+    StatusBar->showMessage(tr("文件传输进行中：传输结束前不发送其他内容"), 3000);
     return false;
   }
   // Nothing overtakes the rest of a text that is still waiting for room.

@@ -3,6 +3,7 @@
 // and the area gets one stamped line as it starts and one as it ends.
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -20,7 +21,9 @@
 
 namespace {
 
-const QString kTag = QStringLiteral(" 文件传输】 ");
+QString TransferTag() {
+  return QCoreApplication::translate("TFrmMain", " 文件传输】 ");
+}
 
 }  // namespace
 
@@ -72,36 +75,34 @@ void TFrmMain::BindTransfer() {
           }));
 
   connect(Transfer, &TTransferRun::Began, this, [this](const QStringList& names, qint64 total) {
-    Memo1->AppendLine(LogStamp() + kTag + TransferStartText(Transfer->Job(), names, total));
-    TransferItem->setText(Transfer->Job().send ? QStringLiteral("发送文件") : QStringLiteral("接收文件"));
+    Memo1->AppendLine(LogStamp() + TransferTag() + TransferStartText(Transfer->Job(), names, total));
+    TransferItem->setText(Transfer->Job().send ? tr("发送文件") : tr("接收文件"));
     TransferItem->show();
   });
   connect(Transfer, &TTransferRun::Progress, this, [this](const TTransferProgress& progress) {
     const qint64 done = Transfer->Job().choice.lrzsz ? progress.lineBytes
                         : Transfer->Job().send       ? progress.status.totalBytes
                                                      : progress.status.fileBytes;
-    const QString what = Transfer->Job().send ? QStringLiteral("发送") : QStringLiteral("接收");
+    const QString what = Transfer->Job().send ? tr("发送") : tr("接收");
     TransferItem->setText(progress.total > 0 ? QStringLiteral("%1 %2%").arg(what).arg(qBound(
                                                    qint64{0}, done * 100 / progress.total, qint64{100}))
-                                             : QStringLiteral("%1 %2 字节").arg(what).arg(done));
+                                             : tr("%1 %2 字节").arg(what).arg(done));
   });
   connect(Transfer, &TTransferRun::Finished, this, [this](const TTransferResult& result) {
     TransferItem->hide();
-    Memo1->AppendLine(LogStamp() + kTag + TransferEndText(Transfer->Job().send, result));
+    Memo1->AppendLine(LogStamp() + TransferTag() + TransferEndText(Transfer->Job().send, result));
   });
 
   MenuTools->addSeparator();
-  ActionSendFile = MenuTools->addAction(QStringLiteral("发送文件(&U)…"));
+  ActionSendFile = MenuTools->addAction(tr("发送文件(&U)…"));
   ActionSendFile->setObjectName(QStringLiteral("ActionSendFile"));
-  ActionSendFile->setToolTip(
-      QStringLiteral("用 XMODEM、YMODEM 或 ZMODEM 把文件发给设备，例如 U-Boot 的 loady"));
-  ActionReceiveFile = MenuTools->addAction(QStringLiteral("接收文件(&D)…"));
+  ActionSendFile->setToolTip(tr("用 XMODEM、YMODEM 或 ZMODEM 把文件发给设备，例如 U-Boot 的 loady"));
+  ActionReceiveFile = MenuTools->addAction(tr("接收文件(&D)…"));
   ActionReceiveFile->setObjectName(QStringLiteral("ActionReceiveFile"));
-  ActionReceiveFile->setToolTip(QStringLiteral("用 XMODEM、YMODEM 或 ZMODEM 接收设备发来的文件"));
+  ActionReceiveFile->setToolTip(tr("用 XMODEM、YMODEM 或 ZMODEM 接收设备发来的文件"));
   connect(ActionSendFile, &QAction::triggered, this, Guarded([this] { TransferWindow()->Open(true); }));
   connect(ActionReceiveFile, &QAction::triggered, this, Guarded([this] { TransferWindow()->Open(false); }));
-  TransferItem =
-      new TStatusItem("TransferItem", QString(), QStringLiteral("文件传输中；单击查看"), StatusBar);
+  TransferItem = new TStatusItem("TransferItem", QString(), tr("文件传输中；单击查看"), StatusBar);
   StatusBar->addWidget(TransferItem);
   TransferItem->hide();
   connect(TransferItem, &TStatusItem::clicked, this,
@@ -114,10 +115,10 @@ TFrmTransfer* TFrmMain::TransferWindow() {
         *Transfer,
         [this]() -> QString {
           if (!PortOpen) {
-            return QStringLiteral("请先打开串口");
+            return tr("请先打开串口");
           }
           if (SendHold->HasRest()) {
-            return QStringLiteral("串口还有未发出的内容：请等它发完再开始传输");
+            return tr("串口还有未发出的内容：请等它发完再开始传输");
           }
           return {};
         },

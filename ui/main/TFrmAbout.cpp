@@ -22,7 +22,7 @@ TFrmAbout::TFrmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FrmAbout"));
-  setWindowTitle(QStringLiteral("软件版本"));
+  setWindowTitle(tr("软件版本"));
   QFont windowFont = font();
   windowFont.setPixelSize(11);
   setFont(windowFont);
@@ -35,8 +35,8 @@ TFrmAbout::TFrmAbout(QWidget* parent)
   fill->setContentsMargins(0, 0, 0, 0);
   fill->addWidget(Panel1);
 
-  Label1 = Caption(Panel1, "Label1", 40, 40, QStringLiteral("串口工具软件"));
-  Label2 = Caption(Panel1, "Label2", 40, 72, QStringLiteral("版本 V 1.0"));
+  Label1 = Caption(Panel1, "Label1", 40, 40, tr("串口工具软件"));
+  Label2 = Caption(Panel1, "Label2", 40, 72, tr("版本 V 1.0"));
   Label3 = Caption(Panel1, "Label3", 40, 104, QStringLiteral("2018 - 08 - 08"));
 
   // Outer 232 x 188: the client area is 16 px narrower and 38 px shorter.

@@ -146,6 +146,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QWidget(parent) {
   BindShare();
   BindTransfer();
   BindTerminal();
+  BindLanguage();
   FormCreate();
 }
 
@@ -163,7 +164,7 @@ void TFrmMain::CreateControls() {
 
   setObjectName(QStringLiteral("FrmMain"));
   CreateBars();
-  setWindowTitle(QStringLiteral("Tavrel串口软件"));
+  setWindowTitle(tr("Tavrel串口软件"));
   QFont windowFont = font();
   windowFont.setPixelSize(11);
   setFont(windowFont);
@@ -172,13 +173,16 @@ void TFrmMain::CreateControls() {
   Panel3 = Panel(Panel1, "Panel3", QFrame::Sunken);
   FillBackground(Panel3, kLightBlue);
 
-  GroupBox1 = Group(Panel3, "GroupBox1", 4, 8, 140, 169, QStringLiteral("COM源设置"));
+  GroupBox1 = Group(Panel3, "GroupBox1", 4, 8, 140, 169, tr("COM源设置"));
   FillBackground(GroupBox1, kLightBlue);
-  Label3 = Caption(GroupBox1, "Label3", 10, 20, QStringLiteral("COM口"));
-  Label4 = Caption(GroupBox1, "Label4", 10, 42, QStringLiteral("波特率   "));
-  Label5 = Caption(GroupBox1, "Label5", 10, 65, QStringLiteral("校验位   "));
-  Label6 = Caption(GroupBox1, "Label6", 10, 88, QStringLiteral("数据位   "));
-  Label7 = Caption(GroupBox1, "Label7", 10, 111, QStringLiteral("停止位   "));
+  Label3 = Caption(GroupBox1, "Label3", 10, 20, tr("COM口"));
+  Label4 = Caption(GroupBox1, "Label4", 10, 42, tr("波特率   "));
+  Label5 = Caption(GroupBox1, "Label5", 10, 65, tr("校验位   "));
+  Label6 = Caption(GroupBox1, "Label6", 10, 88, tr("数据位   "));
+  Label7 = Caption(GroupBox1, "Label7", 10, 111, tr("停止位   "));
+  // The full words where a translation has to shorten the caption.
+  Label6->setToolTip(tr("数据位"));
+  Label7->setToolTip(tr("停止位"));
   ComboBox1 = Place<QComboBox>(GroupBox1, "ComboBox1", 53, 16, 79, 21);
   // Editable: pseudo-terminals, Bluetooth and other virtual ports are not always listed.
   ComboBox1->setEditable(true);
@@ -208,31 +212,33 @@ void TFrmMain::CreateControls() {
   ImageOff = Lamp(GroupBox1, "ImageOff", false);
   ImageOn = Lamp(GroupBox1, "ImageOn", true);
   ImageOn->hide();
-  btnSwitch = Place<QPushButton>(GroupBox1, "btnSwitch", 53, 133, 79, 25, QStringLiteral("打开串口"));
+  btnSwitch = Place<QPushButton>(GroupBox1, "btnSwitch", 53, 133, 79, 25, tr("打开串口"));
 
-  GroupBox2 = Group(Panel3, "GroupBox2", 159, 8, 141, 209, QStringLiteral("数据区"));
+  GroupBox2 = Group(Panel3, "GroupBox2", 159, 8, 141, 209, tr("数据区"));
   FillBackground(GroupBox2, kLightBlue);
-  Button6 = Place<QPushButton>(GroupBox2, "Button6", 12, 16, 120, 21, QStringLiteral("清空接收"));
-  btnStopShow = Place<QPushButton>(GroupBox2, "btnStopShow", 12, 38, 120, 21, QStringLiteral("暂停显示"));
-  edRx = ReadOnlyEdit(GroupBox2, "edRx", 12, 61, 120, 21, QStringLiteral("接收数据Rx:0 绿色"), kLightBlue);
-  edTx = ReadOnlyEdit(GroupBox2, "edTx", 12, 84, 120, 21, QStringLiteral("发送数据Tx:0 白色"), kLightBlue);
-  Button5 = Place<QPushButton>(GroupBox2, "Button5", 12, 107, 120, 21, QStringLiteral("清零计数"));
-  cbAutoClean = Place<QCheckBox>(GroupBox2, "cbAutoClean", 12, 133, 120, 17, QStringLiteral("自动清空接收"));
+  Button6 = Place<QPushButton>(GroupBox2, "Button6", 12, 16, 120, 21, tr("清空接收"));
+  btnStopShow = Place<QPushButton>(GroupBox2, "btnStopShow", 12, 38, 120, 21, tr("暂停显示"));
+  edRx = ReadOnlyEdit(GroupBox2, "edRx", 12, 61, 120, 21, tr("接收数据Rx:0 绿色"), kLightBlue);
+  edTx = ReadOnlyEdit(GroupBox2, "edTx", 12, 84, 120, 21, tr("发送数据Tx:0 白色"), kLightBlue);
+  Button5 = Place<QPushButton>(GroupBox2, "Button5", 12, 107, 120, 21, tr("清零计数"));
+  cbAutoClean = Place<QCheckBox>(GroupBox2, "cbAutoClean", 12, 133, 120, 17, tr("自动清空接收"));
   cbAutoClean->setChecked(true);
-  Button8 = Place<QPushButton>(GroupBox2, "Button8", 11, 156, 60, 21, QStringLiteral("保存数据  "));
+  Button8 = Place<QPushButton>(GroupBox2, "Button8", 11, 156, 60, 21, tr("保存数据  "));
   QFont bold = Button8->font();
   bold.setBold(true);
   Button8->setFont(bold);
-  Button9 = Place<QPushButton>(GroupBox2, "Button9", 76, 156, 60, 21, QStringLiteral("更改路径   "));
+  Button9 = Place<QPushButton>(GroupBox2, "Button9", 76, 156, 60, 21, tr("更改路径   "));
+  Button9->setToolTip(tr("更改保存接收数据的目录"));
   edPath = ReadOnlyEdit(GroupBox2, "edPath", 10, 182, 127, 21, DefaultSaveFolder(), kCream);
 
-  BitBtn3 = Place<QPushButton>(Panel3, "BitBtn3", 10, 184, 41, 25, QStringLiteral("退出"));
-  BitBtn4 = Place<QPushButton>(Panel3, "BitBtn4", 59, 184, 79, 25, QStringLiteral("关于软件"));
+  BitBtn3 = Place<QPushButton>(Panel3, "BitBtn3", 10, 184, 41, 25, tr("退出"));
+  BitBtn4 = Place<QPushButton>(Panel3, "BitBtn4", 59, 184, 79, 25, tr("关于软件"));
   SetColour(BitBtn4, QPalette::ButtonText, Qt::black);
-  GroupBox3 = Group(Panel3, "GroupBox3", 6, 214, 139, 44, QStringLiteral("发送区校检"));
+  GroupBox3 = Group(Panel3, "GroupBox3", 6, 214, 139, 44, tr("发送区校检"));
   FillBackground(GroupBox3, kLightBlue);
-  CheckBox1 = Place<QCheckBox>(GroupBox3, "CheckBox1", 9, 17, 120, 17, QStringLiteral("关闭发送显示"));
-  cbRecHex = Place<QCheckBox>(Panel3, "cbRecHex", 160, 236, 137, 17, QStringLiteral("十六进制显示        "));
+  CheckBox1 = Place<QCheckBox>(GroupBox3, "CheckBox1", 9, 17, 120, 17, tr("关闭发送显示"));
+  CheckBox1->setToolTip(tr("不在接收区显示发送的内容"));
+  cbRecHex = Place<QCheckBox>(Panel3, "cbRecHex", 160, 236, 137, 17, tr("十六进制显示        "));
 
   Memo1 = new TReceiveMemo(Panel1);
   Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -241,35 +247,36 @@ void TFrmMain::CreateControls() {
   Panel2 = Panel(this, "Panel2", QFrame::Raised);
   Panel6 = Panel(Panel2, "Panel6", QFrame::Sunken);
   FillBackground(Panel6, kLightBlue);
-  GroupBox4 = Group(Panel6, "GroupBox4", 9, 5, 288, 88, QStringLiteral("发送区设置"));
+  GroupBox4 = Group(Panel6, "GroupBox4", 9, 5, 288, 88, tr("发送区设置"));
   FillBackground(GroupBox4, kLightBlue);
-  cbAutoSend = Place<QCheckBox>(GroupBox4, "cbAutoSend", 13, 26, 81, 17, QStringLiteral("定时"));
-  cbsendHex = Place<QCheckBox>(GroupBox4, "cbsendHex", 78, 26, 97, 17, QStringLiteral("十六进制   "));
-  Label1 = Caption(GroupBox4, "Label1", 13, 51, QStringLiteral("发送周期    "));
+  cbAutoSend = Place<QCheckBox>(GroupBox4, "cbAutoSend", 13, 26, 81, 17, tr("定时"));
+  cbsendHex = Place<QCheckBox>(GroupBox4, "cbsendHex", 78, 26, 97, 17, tr("十六进制   "));
+  Label1 = Caption(GroupBox4, "Label1", 13, 51, tr("发送周期    "));
   Label2 = Caption(GroupBox4, "Label2", 148, 50, QStringLiteral("ms"));
   SpinEdit1 = Place<QSpinBox>(GroupBox4, "SpinEdit1", 78, 46, 64, 22);
   SpinEdit1->setRange(1, 100000000);
   SpinEdit1->setValue(1000);
-  Button1 = Place<QPushButton>(GroupBox4, "Button1", 168, 30, 52, 36, QStringLiteral("清空"));
-  btnSend = Place<QPushButton>(GroupBox4, "btnSend", 230, 30, 52, 36, QStringLiteral("发送"));
+  Button1 = Place<QPushButton>(GroupBox4, "Button1", 168, 30, 52, 36, tr("清空"));
+  btnSend = Place<QPushButton>(GroupBox4, "btnSend", 230, 30, 52, 36, tr("发送"));
   btnSend->setEnabled(false);
 
   Panel5 = Panel(Panel2, "Panel5", QFrame::Sunken);
   FillBackground(Panel5, kLightBlue);
-  Label8 = Place<QLabel>(
-      Panel5, "Label8", 8, 3, 456, 13,
-      QStringLiteral("  注:选16进制后，自动从发送框取16进发送，16进制写如：12 34 FF 22 10       "
-                     "                  "));
+  Label8 = Place<QLabel>(Panel5, "Label8", 8, 3, 456, 13,
+                         tr("  注:选16进制后，自动从发送框取16进发送，16进制写如：12 34 FF 22 10       "
+                            "                  "));
   Memo2 = Place<QPlainTextEdit>(Panel5, "Memo2", 9, 19, 441, 48);
   TextAreaLook(Memo2, Qt::white);
   Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo2->setTabChangesFocus(false);
-  Button3 = Place<QPushButton>(Panel5, "Button3", 8, 73, 105, 21, QStringLiteral("选择发送文件"));
-  edSendFile =
-      ReadOnlyEdit(Panel5, "edSendFile", 125, 72, 364, 21, QStringLiteral("还没有选择文件"), kLightBlue);
-  Button4 = Place<QPushButton>(Panel5, "Button4", 504, 73, 65, 21, QStringLiteral("打开文件"));
+  Button3 = Place<QPushButton>(Panel5, "Button3", 8, 73, 105, 21, tr("选择发送文件"));
+  Button3->setToolTip(tr("选择要载入发送框的文件"));
+  edSendFile = ReadOnlyEdit(Panel5, "edSendFile", 125, 72, 364, 21, tr("还没有选择文件"), kLightBlue);
+  Button4 = Place<QPushButton>(Panel5, "Button4", 504, 73, 65, 21, tr("打开文件"));
+
+  Button4->setToolTip(tr("把所选文件载入发送框"));
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -357,9 +364,9 @@ void TFrmMain::FormShow() {
 }
 
 void TFrmMain::ShowRxCount() {
-  edRx->setText(QStringLiteral("接收数据:") + QString::number(RxCount));
+  edRx->setText(tr("接收数据:") + QString::number(RxCount));
 }
 
 void TFrmMain::ShowTxCount() {
-  edTx->setText(QStringLiteral("发送数据:") + QString::number(TxCount));
+  edTx->setText(tr("发送数据:") + QString::number(TxCount));
 }

@@ -32,6 +32,7 @@ class TFrmTransfer;
 class TTransferRun;
 class TScriptRunner;
 class TLineSendRun;
+class TLanguageMenu;
 class TStatusItem;
 class TCaptureControl;
 class TComm;
@@ -339,6 +340,10 @@ class TFrmMain : public QWidget {
   // About window and exit.
   void BitBtn4Click();
   void BitBtn3Click();
+
+  // 设置 → 语言 (MainLanguage.cpp).
+  TLanguageMenu* Language = nullptr;
+  void BindLanguage();
 };
 
 // Set before the window's creation handler runs.

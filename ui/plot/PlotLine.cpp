@@ -1,5 +1,6 @@
 #include "PlotLine.h"
 
+#include <QCoreApplication>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -178,10 +179,11 @@ QString PlotColumnName(int column) {
   static const std::vector<QString> names = [] {
     std::vector<QString> made;
     for (int n = 0; n <= 64; ++n) {
-      made.push_back(QStringLiteral("列%1").arg(n));
+      made.push_back(QCoreApplication::translate("PlotLine", "列%1").arg(n));
     }
     return made;
   }();
-  return column >= 0 && column < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(column)]
-                                                                : QStringLiteral("列%1").arg(column);
+  return column >= 0 && column < static_cast<int>(names.size())
+             ? names[static_cast<std::size_t>(column)]
+             : QCoreApplication::translate("PlotLine", "列%1").arg(column);
 }

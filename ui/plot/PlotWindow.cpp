@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QChart>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -58,7 +59,8 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 QString XTitle(TPlotAxis axis) {
-  return axis == TPlotAxis::Time ? QStringLiteral("时间 (秒)") : QStringLiteral("序号");
+  return axis == TPlotAxis::Time ? QCoreApplication::translate("TPlotWindow", "时间 (秒)")
+                                 : QCoreApplication::translate("TPlotWindow", "序号");
 }
 
 }  // namespace
@@ -70,7 +72,7 @@ TPlotWindow::TPlotWindow(QWidget* parent)
       axis_(Remembered(kTimeAxisKey, false) ? TPlotAxis::Time : TPlotAxis::Sample) {
   setWindowFlag(Qt::Window);
   setObjectName(QStringLiteral("PlotWindow"));
-  setWindowTitle(QStringLiteral("波形 - Tavrel"));
+  setWindowTitle(tr("波形 - Tavrel"));
   decode_ = [](QByteArrayView bytes) { return QString::fromLocal8Bit(bytes); };
   CreateChart();
   CreateActions();
@@ -89,8 +91,7 @@ void TPlotWindow::CreateChart() {
   chart_->addAxis(xAxis_, Qt::AlignBottom);
   chart_->addAxis(yAxis_, Qt::AlignLeft);
   view_ = new TPlotView(chart_, this);
-  view_->setToolTip(
-      QStringLiteral("滚轮缩放时间轴，Ctrl+滚轮缩放数值轴，拖动平移，双击复位；单击图例显示或隐藏曲线"));
+  view_->setToolTip(tr("滚轮缩放时间轴，Ctrl+滚轮缩放数值轴，拖动平移，双击复位；单击图例显示或隐藏曲线"));
   setCentralWidget(view_);
   connect(view_, &TPlotView::Zoomed, this,
           Guarded([this](QPointF at, double factor, Qt::Orientation o) { ZoomAt(at, factor, o); }));
@@ -106,24 +107,19 @@ void TPlotWindow::CreateActions() {
     created->setStatusTip(tip);
     return created;
   };
-  ActionExportPng = action("ActionExportPng", QStringLiteral("导出图片(&P)..."),
-                           QStringLiteral("把当前的图保存为 PNG 图片"));
-  ActionExportCsv = action("ActionExportCsv", QStringLiteral("导出数据(&D)..."),
-                           QStringLiteral("把保留的全部数据保存为 CSV 文件"));
-  ActionClose = action("ActionClose", QStringLiteral("关闭(&C)"), QStringLiteral("关闭波形窗口"));
-  ActionPause = action("ActionPause", QStringLiteral("暂停(&P)"), QStringLiteral("冻结画面；数据照常记录"));
+  ActionExportPng = action("ActionExportPng", tr("导出图片(&P)..."), tr("把当前的图保存为 PNG 图片"));
+  ActionExportCsv = action("ActionExportCsv", tr("导出数据(&D)..."), tr("把保留的全部数据保存为 CSV 文件"));
+  ActionClose = action("ActionClose", tr("关闭(&C)"), tr("关闭波形窗口"));
+  ActionPause = action("ActionPause", tr("暂停(&P)"), tr("冻结画面；数据照常记录"));
   ActionPause->setCheckable(true);
   ActionPause->setShortcut(Qt::Key_Space);
-  ActionReset = action("ActionReset", QStringLiteral("复位(&R)"),
-                       QStringLiteral("恢复自动范围，继续实时显示（也可双击图）"));
+  ActionReset = action("ActionReset", tr("复位(&R)"), tr("恢复自动范围，继续实时显示（也可双击图）"));
   ActionReset->setShortcut(Qt::Key_Home);
-  ActionClear = action("ActionClear", QStringLiteral("清空(&L)"), QStringLiteral("清除全部曲线和数据"));
-  ActionTimeAxis =
-      action("ActionTimeAxis", QStringLiteral("按时间(&T)"), QStringLiteral("横轴为时间；不选时为数据序号"));
+  ActionClear = action("ActionClear", tr("清空(&L)"), tr("清除全部曲线和数据"));
+  ActionTimeAxis = action("ActionTimeAxis", tr("按时间(&T)"), tr("横轴为时间；不选时为数据序号"));
   ActionTimeAxis->setCheckable(true);
   ActionTimeAxis->setChecked(axis_ == TPlotAxis::Time);
-  ActionPoints =
-      action("ActionPoints", QStringLiteral("保留点数(&N)"), QStringLiteral("每条曲线保留最近的多少个点"));
+  ActionPoints = action("ActionPoints", tr("保留点数(&N)"), tr("每条曲线保留最近的多少个点"));
 
   PointsBox = new QSpinBox(this);
   PointsBox->setObjectName(QStringLiteral("PointsBox"));
@@ -133,12 +129,12 @@ void TPlotWindow::CreateActions() {
   PointsBox->setValue(static_cast<int>(data_.Capacity()));
   PointsBox->setToolTip(ActionPoints->toolTip());
 
-  QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  QMenu* file = menuBar()->addMenu(tr("文件(&F)"));
   file->addAction(ActionExportPng);
   file->addAction(ActionExportCsv);
   file->addSeparator();
   file->addAction(ActionClose);
-  QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
+  QMenu* view = menuBar()->addMenu(tr("视图(&V)"));
   view->addAction(ActionPause);
   view->addAction(ActionReset);
   view->addAction(ActionClear);
@@ -146,7 +142,7 @@ void TPlotWindow::CreateActions() {
   view->addAction(ActionTimeAxis);
   view->addAction(ActionPoints);
 
-  QToolBar* tools = addToolBar(QStringLiteral("波形"));
+  QToolBar* tools = addToolBar(tr("波形"));
   tools->setObjectName(QStringLiteral("PlotToolBar"));
   tools->setMovable(false);
   tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -156,7 +152,7 @@ void TPlotWindow::CreateActions() {
   tools->addSeparator();
   tools->addAction(ActionTimeAxis);
   tools->addSeparator();
-  auto* pointsLabel = new QLabel(QStringLiteral(" 保留点数 "), this);
+  auto* pointsLabel = new QLabel(tr(" 保留点数 "), this);
   pointsLabel->setBuddy(PointsBox);
   tools->addWidget(pointsLabel);
   tools->addWidget(PointsBox);
@@ -263,8 +259,7 @@ void TPlotWindow::DrawFrame() {
   if (skipped_ != skippedShown_) {
     skippedShown_ = skipped_;
     statusBar()->showMessage(
-        QStringLiteral("数据行太快：每秒最多画 %1 行，已跳过 %2 行").arg(kMaxLinesPerSecond).arg(skipped_),
-        5000);
+        tr("数据行太快：每秒最多画 %1 行，已跳过 %2 行").arg(kMaxLinesPerSecond).arg(skipped_), 5000);
   }
   for (std::size_t index = 0; index < series_.size(); ++index) {
     if (series_[index]->isVisible()) {
@@ -446,20 +441,18 @@ void TPlotWindow::ExportCsv(const QString& path) const {
 }
 
 void TPlotWindow::ExportPngClick() {
-  const QString path = Dialogs().SaveFileName(this, QStringLiteral("导出图片"), QStringLiteral("波形.png"),
-                                              QStringLiteral("PNG 图片 (*.png)"));
+  const QString path = Dialogs().SaveFileName(this, tr("导出图片"), tr("波形.png"), tr("PNG 图片 (*.png)"));
   if (!path.isEmpty()) {
     ExportPng(path);
-    statusBar()->showMessage(QStringLiteral("已导出 ") + path);
+    statusBar()->showMessage(tr("已导出 ") + path);
   }
 }
 
 void TPlotWindow::ExportCsvClick() {
-  const QString path = Dialogs().SaveFileName(this, QStringLiteral("导出数据"), QStringLiteral("波形.csv"),
-                                              QStringLiteral("CSV 文件 (*.csv)"));
+  const QString path = Dialogs().SaveFileName(this, tr("导出数据"), tr("波形.csv"), tr("CSV 文件 (*.csv)"));
   if (!path.isEmpty()) {
     ExportCsv(path);
-    statusBar()->showMessage(QStringLiteral("已导出 ") + path);
+    statusBar()->showMessage(tr("已导出 ") + path);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "NetPorts.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <optional>
 
@@ -58,21 +59,26 @@ QString NetOpenFailureReason(int error, const QString& name) {
       return {};
     case EINVAL:
       if (!address) {
-        return QStringLiteral(
-            "网络地址格式有误：请写成 tcp://主机:端口、udp://主机:端口 或 rfc2217://主机:端口");
+        return QCoreApplication::translate(
+            "NetPorts", "网络地址格式有误：请写成 tcp://主机:端口、udp://主机:端口 或 rfc2217://主机:端口");
       }
       break;
     case ENXIO:
       // The resolver found no address for the name; the system's words for that would say "no such device".
-      return QStringLiteral("找不到主机 %1：请检查地址中的主机名是否写对（名称无法解析）").arg(host);
+      return QCoreApplication::translate("NetPorts",
+                                         "找不到主机 %1：请检查地址中的主机名是否写对（名称无法解析）")
+          .arg(host);
     case ECONNREFUSED:
-      return QStringLiteral("%1 拒绝了连接：请确认该主机的端口 %2 上有服务（如 ser2net）在监听（%3）")
+      return QCoreApplication::translate(
+                 "NetPorts", "%1 拒绝了连接：请确认该主机的端口 %2 上有服务（如 ser2net）在监听（%3）")
           .arg(host, port, SystemText(error));
     case ETIMEDOUT:
-      return QStringLiteral("主机 %1 没有应答：请检查地址、网络和防火墙（%2）").arg(host, SystemText(error));
+      return QCoreApplication::translate("NetPorts", "主机 %1 没有应答：请检查地址、网络和防火墙（%2）")
+          .arg(host, SystemText(error));
     case ENETUNREACH:
     case EHOSTUNREACH:
-      return QStringLiteral("无法到达主机 %1：请检查网络连接（%2）").arg(host, SystemText(error));
+      return QCoreApplication::translate("NetPorts", "无法到达主机 %1：请检查网络连接（%2）")
+          .arg(host, SystemText(error));
     default:
       break;
   }

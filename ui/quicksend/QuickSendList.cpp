@@ -1,5 +1,6 @@
 #include "QuickSendList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ std::optional<TQuickList> QuickListFromJson(const QByteArray& json, QString* err
     return std::nullopt;
   }
   if (!document.isObject() || !document.object().value(QStringLiteral("entries")).isArray()) {
-    *error = QStringLiteral("不是快捷发送列表");
+    *error = QCoreApplication::translate("TQuickSendList", "不是快捷发送列表");
     return std::nullopt;
   }
   const QJsonObject root = document.object();
@@ -92,7 +93,8 @@ std::optional<TQuickList> ImportQuickList(const QString& path, QString* error) {
     return std::nullopt;
   }
   if (file.size() > kMaxQuickListBytes) {
-    *error = QStringLiteral("文件大于 4 MB，不是快捷发送列表；请选择导出的列表文件");
+    *error = QCoreApplication::translate("TQuickSendList",
+                                         "文件大于 4 MB，不是快捷发送列表；请选择导出的列表文件");
     return std::nullopt;
   }
   return QuickListFromJson(file.read(kMaxQuickListBytes + 1), error);

@@ -21,6 +21,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "NamedChoice.h"
 #include "QuickSendSequence.h"
 
 namespace {
@@ -46,7 +47,7 @@ QString OneLine(QString text) {
 TFrmQuickSend::TFrmQuickSend(std::function<bool(const TQuickEntry&)> send, QWidget* parent)
     : QWidget(parent, Qt::Window), send_(std::move(send)) {
   setObjectName(QStringLiteral("FrmQuickSend"));
-  setWindowTitle(QStringLiteral("快捷发送"));
+  setWindowTitle(tr("快捷发送"));
   sequence_ = new TQuickSendSequence([this](int i) { return SendEntry(i); },
                                      [this] { return static_cast<int>(list_.entries.size()); }, this);
   CreateControls();
@@ -62,83 +63,79 @@ TFrmQuickSend::TFrmQuickSend(std::function<bool(const TQuickEntry&)> send, QWidg
   } else {
     // A damaged file is moved aside, so that the next save cannot destroy it, and the user is told once.
     QString moved;
-    const QString kept =
-        KeepDamagedQuickList(path, &moved)
-            ? QStringLiteral("原文件已保留为 %1，可手工修复后导入。").arg(DamagedQuickListPath(path))
-            : QStringLiteral("原文件无法改名（%1），下次保存会覆盖它。").arg(moved);
-    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
-                         QStringLiteral("无法读取 %1：%2\n%3").arg(path, error, kept));
+    const QString kept = KeepDamagedQuickList(path, &moved)
+                             ? tr("原文件已保留为 %1，可手工修复后导入。").arg(DamagedQuickListPath(path))
+                             : tr("原文件无法改名（%1），下次保存会覆盖它。").arg(moved);
+    Dialogs().MessageBox(this, QMessageBox::Warning, tr("快捷发送"),
+                         tr("无法读取 %1：%2\n%3").arg(path, error, kept));
   }
 }
 
 void TFrmQuickSend::CreateControls() {
   Table = new QTableWidget(0, ColCount, this);
   Table->setObjectName(QStringLiteral("Table"));
-  Table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("内容"), QStringLiteral("格式"),
-                                    QStringLiteral("行尾"), QStringLiteral("校验")});
+  Table->setHorizontalHeaderLabels({tr("名称"), tr("内容"), tr("格式"), tr("行尾"), tr("校验")});
   Table->setSelectionBehavior(QAbstractItemView::SelectRows);
   Table->setSelectionMode(QAbstractItemView::SingleSelection);
   Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Table->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
   Table->verticalHeader()->setVisible(false);
-  Table->setToolTip(QStringLiteral("双击一条即发送它；回车发送选中的一条"));
+  Table->setToolTip(tr("双击一条即发送它；回车发送选中的一条"));
 
   edName = new QLineEdit(this);
   edName->setObjectName(QStringLiteral("edName"));
-  edName->setToolTip(QStringLiteral("这条指令的名称"));
+  edName->setToolTip(tr("这条指令的名称"));
   edText = new QPlainTextEdit(this);
   edText->setObjectName(QStringLiteral("edText"));
-  edText->setToolTip(QStringLiteral("要发送的内容：文本，或十六进制字节如 01 03 00 00"));
+  edText->setToolTip(tr("要发送的内容：文本，或十六进制字节如 01 03 00 00"));
   edText->setFixedHeight(60);
-  cbHex = new QCheckBox(QStringLiteral("十六进制(&H)"), this);
+  cbHex = new QCheckBox(tr("十六进制(&H)"), this);
   cbHex->setObjectName(QStringLiteral("cbHex"));
-  cbHex->setToolTip(QStringLiteral("勾选时内容按十六进制字节发送"));
+  cbHex->setToolTip(tr("勾选时内容按十六进制字节发送"));
   cbEnding = new QComboBox(this);
   cbEnding->setObjectName(QStringLiteral("cbEnding"));
-  cbEnding->setToolTip(QStringLiteral("换行处和末尾发送的行尾"));
+  cbEnding->setToolTip(tr("换行处和末尾发送的行尾"));
   for (const TLineEnding e : AllLineEndings()) {
-    cbEnding->addItem(LineEndingName(e), static_cast<int>(e));
+    cbEnding->addItem(ShownName(LineEndingName(e)), static_cast<int>(e));
   }
   cbChecksum = new QComboBox(this);
   cbChecksum->setObjectName(QStringLiteral("cbChecksum"));
-  cbChecksum->setToolTip(QStringLiteral("附加在末尾的校验"));
+  cbChecksum->setToolTip(tr("附加在末尾的校验"));
   for (const TChecksum c : AllChecksums()) {
-    cbChecksum->addItem(ChecksumName(c), static_cast<int>(c));
+    cbChecksum->addItem(ShownName(ChecksumName(c)), static_cast<int>(c));
   }
 
-  btnAdd = Button(this, "btnAdd", QStringLiteral("新增(&A)"), QStringLiteral("在列表末尾加一条"));
-  btnRemove = Button(this, "btnRemove", QStringLiteral("删除(&D)"), QStringLiteral("删除选中的一条"));
-  btnUp = Button(this, "btnUp", QStringLiteral("上移(&U)"), QStringLiteral("选中的一条往前移"));
-  btnDown = Button(this, "btnDown", QStringLiteral("下移(&W)"), QStringLiteral("选中的一条往后移"));
-  btnSend = Button(this, "btnSend", QStringLiteral("发送(&S)"), QStringLiteral("发送选中的一条"));
-  btnSendAll = Button(this, "btnSendAll", QStringLiteral("全部发送(&L)"),
-                      QStringLiteral("按顺序逐条发送，每两条之间等待所设的间隔"));
+  btnAdd = Button(this, "btnAdd", tr("新增(&A)"), tr("在列表末尾加一条"));
+  btnRemove = Button(this, "btnRemove", tr("删除(&D)"), tr("删除选中的一条"));
+  btnUp = Button(this, "btnUp", tr("上移(&U)"), tr("选中的一条往前移"));
+  btnDown = Button(this, "btnDown", tr("下移(&W)"), tr("选中的一条往后移"));
+  btnSend = Button(this, "btnSend", tr("发送(&S)"), tr("发送选中的一条"));
+  btnSendAll = Button(this, "btnSendAll", tr("全部发送(&L)"), tr("按顺序逐条发送，每两条之间等待所设的间隔"));
   seDelay = new QSpinBox(this);
   seDelay->setObjectName(QStringLiteral("seDelay"));
   seDelay->setRange(TQuickList::kMinDelayMs, TQuickList::kMaxDelayMs);
   seDelay->setSuffix(QStringLiteral(" ms"));
-  seDelay->setToolTip(QStringLiteral("全部发送时两条之间的间隔"));
-  cbLoop = new QCheckBox(QStringLiteral("循环(&O)"), this);
+  seDelay->setToolTip(tr("全部发送时两条之间的间隔"));
+  cbLoop = new QCheckBox(tr("循环(&O)"), this);
   cbLoop->setObjectName(QStringLiteral("cbLoop"));
-  cbLoop->setToolTip(QStringLiteral("发完最后一条后从第一条重新开始，直到停止"));
-  btnImport =
-      Button(this, "btnImport", QStringLiteral("导入(&I)…"), QStringLiteral("从文件读入列表，替换当前列表"));
-  btnExport = Button(this, "btnExport", QStringLiteral("导出(&E)…"), QStringLiteral("把列表写到文件"));
+  cbLoop->setToolTip(tr("发完最后一条后从第一条重新开始，直到停止"));
+  btnImport = Button(this, "btnImport", tr("导入(&I)…"), tr("从文件读入列表，替换当前列表"));
+  btnExport = Button(this, "btnExport", tr("导出(&E)…"), tr("把列表写到文件"));
 
   auto* editor = new QFormLayout;
-  auto* nameLabel = new QLabel(QStringLiteral("名称(&N)："), this);
+  auto* nameLabel = new QLabel(tr("名称(&N)："), this);
   nameLabel->setBuddy(edName);
   editor->addRow(nameLabel, edName);
-  auto* textLabel = new QLabel(QStringLiteral("内容(&C)："), this);
+  auto* textLabel = new QLabel(tr("内容(&C)："), this);
   textLabel->setBuddy(edText);
   editor->addRow(textLabel, edText);
   auto* form = new QHBoxLayout;
   form->addWidget(cbHex);
-  auto* endingLabel = new QLabel(QStringLiteral("行尾(&R)："), this);
+  auto* endingLabel = new QLabel(tr("行尾(&R)："), this);
   endingLabel->setBuddy(cbEnding);
   form->addWidget(endingLabel);
   form->addWidget(cbEnding);
-  auto* checksumLabel = new QLabel(QStringLiteral("校验(&K)："), this);
+  auto* checksumLabel = new QLabel(tr("校验(&K)："), this);
   checksumLabel->setBuddy(cbChecksum);
   form->addWidget(checksumLabel);
   form->addWidget(cbChecksum);
@@ -158,7 +155,7 @@ void TFrmQuickSend::CreateControls() {
   auto* run = new QHBoxLayout;
   run->addWidget(btnSend);
   run->addWidget(btnSendAll);
-  auto* delayLabel = new QLabel(QStringLiteral("间隔(&T)："), this);
+  auto* delayLabel = new QLabel(tr("间隔(&T)："), this);
   delayLabel->setBuddy(seDelay);
   run->addWidget(delayLabel);
   run->addWidget(seDelay);
@@ -183,7 +180,7 @@ void TFrmQuickSend::CreateControls() {
   connect(cbChecksum, &QComboBox::activated, this, Guarded([this] { EditEntry(); }));
   connect(btnAdd, &QPushButton::clicked, this, Guarded([this] {
             TQuickEntry entry;
-            entry.name = QStringLiteral("指令 %1").arg(list_.entries.size() + 1);
+            entry.name = tr("指令 %1").arg(list_.entries.size() + 1);
             list_.entries.append(entry);
             Changed();
             Fill();
@@ -202,9 +199,8 @@ void TFrmQuickSend::CreateControls() {
   connect(btnDown, &QPushButton::clicked, this, Guarded([this] { Move(1); }));
   connect(btnSend, &QPushButton::clicked, this, Guarded([this] { SendEntry(Current()); }));
   connect(btnSendAll, &QPushButton::clicked, this, Guarded([this] { SendingAll() ? StopAll() : SendAll(); }));
-  connect(sequence_, &TQuickSendSequence::RunningChanged, this, [this](bool running) {
-    btnSendAll->setText(running ? QStringLiteral("停止(&L)") : QStringLiteral("全部发送(&L)"));
-  });
+  connect(sequence_, &TQuickSendSequence::RunningChanged, this,
+          [this](bool running) { btnSendAll->setText(running ? tr("停止(&L)") : tr("全部发送(&L)")); });
   connect(seDelay, &QSpinBox::valueChanged, this, Guarded([this](int ms) {
             if (!showing_ && ms != list_.delayMs) {
               list_.delayMs = ms;
@@ -218,16 +214,16 @@ void TFrmQuickSend::CreateControls() {
             }
           }));
   connect(btnImport, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入快捷发送列表"), {},
-                                                              QStringLiteral("JSON (*.json);;所有文件 (*)"));
+            const QString path = QFileDialog::getOpenFileName(this, tr("导入快捷发送列表"), {},
+                                                              tr("JSON (*.json);;所有文件 (*)"));
             if (!path.isEmpty()) {
               Import(path);
             }
           }));
   connect(btnExport, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出快捷发送列表"),
-                                                              QStringLiteral("quicksend.json"),
-                                                              QStringLiteral("JSON (*.json);;所有文件 (*)"));
+            const QString path =
+                QFileDialog::getSaveFileName(this, tr("导出快捷发送列表"), QStringLiteral("quicksend.json"),
+                                             tr("JSON (*.json);;所有文件 (*)"));
             if (!path.isEmpty()) {
               Export(path);
             }
@@ -264,8 +260,7 @@ bool TFrmQuickSend::Import(const QString& path) {
   QString error;
   const std::optional<TQuickList> list = ImportQuickList(path, &error);
   if (!list) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
-                         QStringLiteral("无法导入 %1：%2").arg(path, error));
+    Dialogs().MessageBox(this, QMessageBox::Warning, tr("快捷发送"), tr("无法导入 %1：%2").arg(path, error));
     return false;
   }
   SetList(*list);
@@ -276,8 +271,8 @@ bool TFrmQuickSend::Import(const QString& path) {
 bool TFrmQuickSend::Export(const QString& path) {
   QString error;
   if (!SaveQuickList(path, list_, &error)) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("快捷发送"),
-                         QStringLiteral("无法导出到 %1：%2").arg(path, error));
+    Dialogs().MessageBox(this, QMessageBox::Warning, tr("快捷发送"),
+                         tr("无法导出到 %1：%2").arg(path, error));
     return false;
   }
   return true;
@@ -289,9 +284,9 @@ void TFrmQuickSend::Fill() {
   for (int row = 0; row < list_.entries.size(); ++row) {
     const TQuickEntry& e = list_.entries[row];
     // A hex entry spells every byte it sends: it has no line ending.
-    const QString cells[ColCount] = {
-        e.name, OneLine(e.text), e.hex ? QStringLiteral("十六进制") : QStringLiteral("文本"),
-        e.hex ? QStringLiteral("—") : LineEndingName(e.ending), ChecksumName(e.checksum)};
+    const QString cells[ColCount] = {e.name, OneLine(e.text), e.hex ? tr("十六进制") : tr("文本"),
+                                     e.hex ? QStringLiteral("—") : ShownName(LineEndingName(e.ending)),
+                                     ShownName(ChecksumName(e.checksum))};
     for (int column = 0; column < ColCount; ++column) {
       if (QTableWidgetItem* item = Table->item(row, column)) {
         item->setText(cells[column]);
@@ -384,8 +379,8 @@ void TFrmQuickSend::SaveNow() {
   if (!saveFailed_) {
     saveFailed_ = true;
     Dialogs().MessageBox(
-        this, QMessageBox::Warning, QStringLiteral("快捷发送"),
-        QStringLiteral("无法保存 %1：%2\n列表仍可使用；请用“导出”另存一份。").arg(QuickListPath(), error));
+        this, QMessageBox::Warning, tr("快捷发送"),
+        tr("无法保存 %1：%2\n列表仍可使用；请用“导出”另存一份。").arg(QuickListPath(), error));
   }
 }
 

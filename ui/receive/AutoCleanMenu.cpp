@@ -14,18 +14,17 @@ constexpr int kOffered[] = {TAutoCleanMenu::kDefaultRows, 1000, 100000, 1000000}
 }  // namespace
 
 TAutoCleanMenu::TAutoCleanMenu(QMenu* settingsMenu) : QObject(settingsMenu) {
-  QMenu* menu = settingsMenu->addMenu(QStringLiteral("自动清空行数(&A)"));
+  QMenu* menu = settingsMenu->addMenu(tr("自动清空行数(&A)"));
   menu->setObjectName(QStringLiteral("MenuAutoCleanRows"));
   menu->setToolTipsVisible(true);
   QList<TChoiceMenu::TChoice> choices;
   int n = 0;
   for (const int rows : kOffered) {
-    QString caption = QStringLiteral("&%1 %2 行").arg(++n).arg(QLocale(QLocale::English).toString(rows));
+    QString caption = tr("&%1 %2 行").arg(++n).arg(QLocale(QLocale::English).toString(rows));
     if (rows == kDefaultRows) {
-      caption += QStringLiteral(" (默认)");
+      caption += tr(" (默认)");
     }
-    choices.append(
-        {caption, QStringLiteral("勾选“自动清空接收”时，接收区超过 %1 行就先清空再显示").arg(rows), rows});
+    choices.append({caption, tr("勾选“自动清空接收”时，接收区超过 %1 行就先清空再显示").arg(rows), rows});
   }
   choice_ = new TChoiceMenu(menu, kKey, choices, kDefaultRows);
   rows_ = choice_->Value().toInt();

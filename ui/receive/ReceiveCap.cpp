@@ -25,7 +25,7 @@ void TReceiveCap::Dropped(qint64 paragraphs) {
   }
   const QString size =
       QLocale(QLocale::English).formattedDataSize(bytes_, 0, QLocale::DataSizeTraditionalFormat);
-  memo_->AppendLine(stamp_() + QStringLiteral(" 提示】 接收区已满 (%1)，最早的行开始删除；"
-                                              "要保留全部数据，请用 工具 → 记录到文件")
+  memo_->AppendLine(stamp_() + tr(" 提示】 接收区已满 (%1)，最早的行开始删除；"
+                                  "要保留全部数据，请用 工具 → 记录到文件")
                                    .arg(size));
 }

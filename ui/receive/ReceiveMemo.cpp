@@ -741,9 +741,9 @@ void TReceiveMemo::keyPressEvent(QKeyEvent* event) {
 
 void TReceiveMemo::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* copy = menu.addAction(QStringLiteral("复制"), this, &TReceiveMemo::Copy);
+  QAction* copy = menu.addAction(tr("复制"), this, &TReceiveMemo::Copy);
   copy->setEnabled(anchor_ != cursor_);
-  menu.addAction(QStringLiteral("全选"), this, &TReceiveMemo::SelectAll);
+  menu.addAction(tr("全选"), this, &TReceiveMemo::SelectAll);
   menu.exec(event->globalPos());
 }
 

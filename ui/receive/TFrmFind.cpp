@@ -26,32 +26,31 @@ constexpr qsizetype kLongestPrefill = 200;
 
 TFrmFind::TFrmFind(TReceiveMemo* memo, QWidget* parent) : QWidget(parent, Qt::Tool), memo_(memo) {
   setObjectName(QStringLiteral("FrmFind"));
-  setWindowTitle(QStringLiteral("查找"));
+  setWindowTitle(tr("查找"));
   setAttribute(Qt::WA_DeleteOnClose, false);
 
-  auto* label = new QLabel(QStringLiteral("查找内容(&F):"), this);
+  auto* label = new QLabel(tr("查找内容(&F):"), this);
   edFind = new QLineEdit(this);
   edFind->setObjectName(QStringLiteral("edFind"));
-  edFind->setToolTip(QStringLiteral("要在接收区中查找的文字；Enter 查找下一个，Shift+Enter 查找上一个"));
+  edFind->setToolTip(tr("要在接收区中查找的文字；Enter 查找下一个，Shift+Enter 查找上一个"));
   edFind->setClearButtonEnabled(true);
   edFind->installEventFilter(this);
   label->setBuddy(edFind);
-  cbCase = new QCheckBox(QStringLiteral("区分大小写(&C)"), this);
+  cbCase = new QCheckBox(tr("区分大小写(&C)"), this);
   cbCase->setObjectName(QStringLiteral("cbCase"));
-  cbCase->setToolTip(QStringLiteral("勾选时 a 与 A 不算相同"));
+  cbCase->setToolTip(tr("勾选时 a 与 A 不算相同"));
   cbCase->setChecked(Remembered(kCaseKey, false));
-  btnPrevious = new QPushButton(QStringLiteral("上一个(&P)"), this);
+  btnPrevious = new QPushButton(tr("上一个(&P)"), this);
   btnPrevious->setObjectName(QStringLiteral("btnPrevious"));
-  btnPrevious->setToolTip(QStringLiteral("选中上一处 (Shift+F3)"));
+  btnPrevious->setToolTip(tr("选中上一处 (Shift+F3)"));
   btnPrevious->setAutoDefault(false);
-  btnNext = new QPushButton(QStringLiteral("下一个(&N)"), this);
+  btnNext = new QPushButton(tr("下一个(&N)"), this);
   btnNext->setObjectName(QStringLiteral("btnNext"));
-  btnNext->setToolTip(QStringLiteral("选中下一处 (F3)"));
+  btnNext->setToolTip(tr("选中下一处 (F3)"));
   btnNext->setAutoDefault(false);
   lbResult = new QLabel(this);
   lbResult->setObjectName(QStringLiteral("lbResult"));
-  lbResult->setMinimumWidth(
-      lbResult->fontMetrics().horizontalAdvance(QStringLiteral("共 1000000 处，已回到开头")));
+  lbResult->setMinimumWidth(lbResult->fontMetrics().horizontalAdvance(tr("共 1000000 处，已回到开头")));
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(label, 0, 0);
@@ -142,7 +141,7 @@ void TFrmFind::Find(bool forward) {
 void TFrmFind::Slice() {
   if (search_) {
     if (search_->Continue(memo_->Store(), kSliceUnits) == TSliceSearch::TState::Searching) {
-      lbResult->setText(QStringLiteral("正在查找…"));
+      lbResult->setText(tr("正在查找…"));
       slice_.start();
       return;
     }
@@ -157,9 +156,9 @@ void TFrmFind::Slice() {
     const qint64 matches = counting_->Matches();
     counting_.reset();
     if (matches == 0) {
-      lbResult->setText(QStringLiteral("未找到“%1”").arg(edFind->text()));
+      lbResult->setText(tr("未找到“%1”").arg(edFind->text()));
     } else {
-      lbResult->setText(QStringLiteral("共 %1 处").arg(matches) + note_);
+      lbResult->setText(tr("共 %1 处").arg(matches) + note_);
     }
   }
 }
@@ -168,15 +167,13 @@ void TFrmFind::Found() {
   const TSliceSearch search = *std::exchange(search_, std::nullopt);
   const bool forward = search.Forward();
   if (search.State() != TSliceSearch::TState::Found) {
-    note_ = QStringLiteral("未找到“%1”").arg(edFind->text());
+    note_ = tr("未找到“%1”").arg(edFind->text());
     lbResult->setText(note_);
     return;
   }
   const TTextMatch& match = search.Match();
   memo_->Select(match.at, {match.at.paragraph, match.at.unit + match.length});
-  note_ = !match.wrapped ? QString()
-          : forward      ? QStringLiteral("，已回到开头")
-                         : QStringLiteral("，已回到末尾");
+  note_ = !match.wrapped ? QString() : forward ? tr("，已回到开头") : tr("，已回到末尾");
   lbResult->clear();
   count_.start();
 }

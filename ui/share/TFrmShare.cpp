@@ -23,7 +23,7 @@ constexpr int kDefaultPort = 7000;
 
 TFrmShare::TFrmShare(TComm& comm, QWidget* parent) : QWidget(parent, Qt::Window), server_(comm) {
   setObjectName(QStringLiteral("FrmShare"));
-  setWindowTitle(QStringLiteral("共享端口"));
+  setWindowTitle(tr("共享端口"));
   CreateControls();
   connect(&server_, &TShareServer::ClientJoined, this, &TFrmShare::Joined);
   connect(&server_, &TShareServer::ClientLeft, this, &TFrmShare::Left);
@@ -36,25 +36,25 @@ void TFrmShare::CreateControls() {
   sePort->setObjectName(QStringLiteral("sePort"));
   sePort->setRange(1, 65535);
   sePort->setValue(Remembered(kPortKey, kDefaultPort));
-  sePort->setToolTip(QStringLiteral("客户端连接的 TCP 端口"));
+  sePort->setToolTip(tr("客户端连接的 TCP 端口"));
 
   cbMode = new QComboBox(this);
   cbMode->setObjectName(QStringLiteral("cbMode"));
-  cbMode->addItem(QStringLiteral("原始字节（tcp://）"));
-  cbMode->addItem(QStringLiteral("RFC 2217：客户端可设置波特率和控制线（rfc2217://）"));
+  cbMode->addItem(tr("原始字节（tcp://）"));
+  cbMode->addItem(tr("RFC 2217：客户端可设置波特率和控制线（rfc2217://）"));
   cbMode->setCurrentIndex(Remembered(kModeKey, false) ? 1 : 0);
 
-  cbAllAddresses = new QCheckBox(QStringLiteral("监听所有地址（其他机器也能连接）"), this);
+  cbAllAddresses = new QCheckBox(tr("监听所有地址（其他机器也能连接）"), this);
   cbAllAddresses->setObjectName(QStringLiteral("cbAllAddresses"));
   cbAllAddresses->setChecked(Remembered(kAllKey, false));
-  cbAllAddresses->setToolTip(QStringLiteral("不勾选时只监听 127.0.0.1，只有本机的程序能连接"));
+  cbAllAddresses->setToolTip(tr("不勾选时只监听 127.0.0.1，只有本机的程序能连接"));
 
-  lbWarning = new QLabel(
-      QStringLiteral("警告：共享没有密码，也不加密。网络上任何能连到本机这个端口的人，都能看到设备的输出、"
-                     "向设备发送数据；RFC 2217 方式下还能改线路设置、拨动 DTR/RTS "
-                     "使设备复位。只在可信的网络上这样做；更稳妥的是只监听 127.0.0.1，"
-                     "让别人通过 SSH 隧道连接。"),
-      this);
+  lbWarning =
+      new QLabel(tr("警告：共享没有密码，也不加密。网络上任何能连到本机这个端口的人，都能看到设备的输出、"
+                    "向设备发送数据；RFC 2217 方式下还能改线路设置、拨动 DTR/RTS "
+                    "使设备复位。只在可信的网络上这样做；更稳妥的是只监听 127.0.0.1，"
+                    "让别人通过 SSH 隧道连接。"),
+                 this);
   lbWarning->setObjectName(QStringLiteral("lbWarning"));
   lbWarning->setWordWrap(true);
   lbWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
@@ -69,8 +69,8 @@ void TFrmShare::CreateControls() {
   lstClients->setObjectName(QStringLiteral("lstClients"));
 
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("端口(&P)："), sePort);
-  form->addRow(QStringLiteral("方式(&M)："), cbMode);
+  form->addRow(tr("端口(&P)："), sePort);
+  form->addRow(tr("方式(&M)："), cbMode);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(cbAllAddresses);
@@ -79,8 +79,7 @@ void TFrmShare::CreateControls() {
   row->addWidget(btnStart);
   row->addWidget(lbState, 1);
   layout->addLayout(row);
-  layout->addWidget(
-      new QLabel(QStringLiteral("已连接的客户端（最多 %1 个）：").arg(TShareServer::MaxClients), this));
+  layout->addWidget(new QLabel(tr("已连接的客户端（最多 %1 个）：").arg(TShareServer::MaxClients), this));
   layout->addWidget(lstClients, 1);
   resize(460, 380);
 
@@ -109,9 +108,7 @@ bool TFrmShare::Start() {
       cbAllAddresses->isChecked() ? QHostAddress(QHostAddress::Any) : QHostAddress(QHostAddress::LocalHost);
   problem_.clear();
   if (!server_.Listen(mode, address, static_cast<quint16>(sePort->value()))) {
-    problem_ = QStringLiteral("无法在端口 %1 上共享：%2。请换一个端口再试")
-                   .arg(sePort->value())
-                   .arg(server_.ErrorText());
+    problem_ = tr("无法在端口 %1 上共享：%2。请换一个端口再试").arg(sePort->value()).arg(server_.ErrorText());
   }
   lstClients->clear();
   ShowState();
@@ -131,19 +128,18 @@ void TFrmShare::ShowState() {
   for (QWidget* choice : std::initializer_list<QWidget*>{sePort, cbMode, cbAllAddresses}) {
     choice->setEnabled(!on);
   }
-  btnStart->setText(on ? QStringLiteral("停止共享(&S)") : QStringLiteral("开始共享(&S)"));
+  btnStart->setText(on ? tr("停止共享(&S)") : tr("开始共享(&S)"));
   if (!problem_.isEmpty()) {
     lbState->setText(problem_);
   } else if (on) {
-    const QString where =
-        cbAllAddresses->isChecked() ? QStringLiteral("所有地址") : QStringLiteral("127.0.0.1");
+    const QString where = cbAllAddresses->isChecked() ? tr("所有地址") : QStringLiteral("127.0.0.1");
     const QString scheme = cbMode->currentIndex() == 1 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
-    lbState->setText(QStringLiteral("正在共享：%1 的端口 %2，客户端用 %3://本机地址:%2 连接")
+    lbState->setText(tr("正在共享：%1 的端口 %2，客户端用 %3://本机地址:%2 连接")
                          .arg(where)
                          .arg(server_.Port())
                          .arg(scheme));
   } else {
-    lbState->setText(QStringLiteral("未共享"));
+    lbState->setText(tr("未共享"));
   }
 }
 
@@ -162,11 +158,10 @@ void TFrmShare::Dropped(const QString& address, TShareServer::TDropReason reason
   Left(address);
   if (reason == TShareServer::TDropReason::TooMany) {
     problem_.clear();
-    lbState->setText(
-        QStringLiteral("已拒绝 %1：已有 %2 个客户端").arg(address).arg(TShareServer::MaxClients));
+    lbState->setText(tr("已拒绝 %1：已有 %2 个客户端").arg(address).arg(TShareServer::MaxClients));
     return;
   }
-  emit Note(QStringLiteral("共享客户端 %1 接收太慢（积压超过 %2 MB），已断开它；端口照常工作")
+  emit Note(tr("共享客户端 %1 接收太慢（积压超过 %2 MB），已断开它；端口照常工作")
                 .arg(address)
                 .arg(TShareServer::MaxQueued / (1024 * 1024)));
 }

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <QCoreApplication>
+
 #include "Dialogs.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -28,7 +30,7 @@ QString ExceptionMessageText(const QString& message) {
 }
 
 void HandleException(const std::exception& error) {
-  const QString title = QCoreApplication::applicationName();
+  const QString title = QCoreApplication::translate("TFrmMain", kApplicationTitle);
   Dialogs().MessageBox(QApplication::activeWindow(), QMessageBox::Critical, title,
                        ExceptionMessageText(QString::fromUtf8(error.what())));
 }

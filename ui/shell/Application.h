@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-inline constexpr const char* kApplicationTitle = "Tavrel串口软件";
+inline constexpr const char* kApplicationTitle = QT_TRANSLATE_NOOP("TFrmMain", "Tavrel串口软件");
 
 class TApplication : public QApplication {
  public:

@@ -18,7 +18,7 @@ constexpr int kPresets[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
 TFrameGapMenu::TFrameGapMenu(QMenu* settingsMenu)
     : QObject(settingsMenu),
       owner_(settingsMenu->parentWidget() ? settingsMenu->parentWidget()->window() : nullptr) {
-  QMenu* menu = settingsMenu->addMenu(QStringLiteral("分包时间(&G)"));
+  QMenu* menu = settingsMenu->addMenu(tr("分包时间(&G)"));
   menu->setObjectName(QStringLiteral("MenuFrameGap"));
   menu->setToolTipsVisible(true);
   QList<TChoiceMenu::TChoice> choices;
@@ -27,9 +27,9 @@ TFrameGapMenu::TFrameGapMenu(QMenu* settingsMenu)
     // Mnemonics 1 to 9, then 0.
     QString caption = QStringLiteral("&%1 %2 ms").arg(++n % 10).arg(ms);
     if (ms == kDefaultMs) {
-      caption += QStringLiteral(" (默认)");
+      caption += tr(" (默认)");
     }
-    choices.append({caption, QStringLiteral("线路静止 %1 ms 后把收到的字节作为一块显示").arg(ms), ms});
+    choices.append({caption, tr("线路静止 %1 ms 后把收到的字节作为一块显示").arg(ms), ms});
   }
   ms_ = std::clamp(Remembered(kKey, kDefaultMs), kMinMs, kMaxMs);
   presets_ = new TChoiceMenu(menu, kKey, choices, ms_);
@@ -37,7 +37,7 @@ TFrameGapMenu::TFrameGapMenu(QMenu* settingsMenu)
   other_ = menu->addAction(QString());
   other_->setObjectName(QStringLiteral("ActionFrameGapOther"));
   other_->setCheckable(true);
-  other_->setToolTip(QStringLiteral("输入 1 到 1000 ms 之间的任意值"));
+  other_->setToolTip(tr("输入 1 到 1000 ms 之间的任意值"));
   connect(presets_, &TChoiceMenu::Changed, this, [this](const QVariant& value) { Select(value.toInt()); });
   connect(other_, &QAction::triggered, this, [this] { AskOther(); });
   ShowOther();
@@ -56,9 +56,8 @@ void TFrameGapMenu::Select(int ms) {
 
 void TFrameGapMenu::AskOther() {
   bool ok = false;
-  const int ms =
-      QInputDialog::getInt(owner_, QStringLiteral("分包时间"),
-                           QStringLiteral("线路静止多少毫秒后分包 (1-1000)："), ms_, kMinMs, kMaxMs, 1, &ok);
+  const int ms = QInputDialog::getInt(owner_, tr("分包时间"), tr("线路静止多少毫秒后分包 (1-1000)："), ms_,
+                                      kMinMs, kMaxMs, 1, &ok);
   if (ok) {
     Select(ms);
   }
@@ -68,5 +67,5 @@ void TFrameGapMenu::AskOther() {
 void TFrameGapMenu::ShowOther() {
   const bool custom = presets_->ActionOf(ms_) == nullptr;
   other_->setChecked(custom);
-  other_->setText(custom ? QStringLiteral("其他 (%1 ms)(&O)…").arg(ms_) : QStringLiteral("其他(&O)…"));
+  other_->setText(custom ? tr("其他 (%1 ms)(&O)…").arg(ms_) : tr("其他(&O)…"));
 }

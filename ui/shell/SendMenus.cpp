@@ -1,9 +1,11 @@
 #include "SendMenus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "ChoiceMenu.h"
+#include "NamedChoice.h"
 #include "Preferences.h"
 
 namespace {
@@ -23,13 +25,13 @@ QAction* Toggle(QMenu* menu, const char* name, const QString& caption, const QSt
 QString EndingToolTip(TLineEnding ending) {
   switch (ending) {
     case TLineEnding::CrLf:
-      return QStringLiteral("换行发送为回车加换行 (0D 0A)");
+      return QCoreApplication::translate("TSendMenus", "换行发送为回车加换行 (0D 0A)");
     case TLineEnding::Lf:
-      return QStringLiteral("换行发送为换行 (0A)，多数开发板用它");
+      return QCoreApplication::translate("TSendMenus", "换行发送为换行 (0A)，多数开发板用它");
     case TLineEnding::Cr:
-      return QStringLiteral("换行发送为回车 (0D)，AT 指令用它");
+      return QCoreApplication::translate("TSendMenus", "换行发送为回车 (0D)，AT 指令用它");
     case TLineEnding::None:
-      return QStringLiteral("换行不发送，各行连在一起");
+      return QCoreApplication::translate("TSendMenus", "换行不发送，各行连在一起");
   }
   return {};
 }
@@ -37,62 +39,63 @@ QString EndingToolTip(TLineEnding ending) {
 QString ChecksumToolTip(TChecksum kind) {
   switch (kind) {
     case TChecksum::None:
-      return QStringLiteral("不附加校验");
+      return QCoreApplication::translate("TSendMenus", "不附加校验");
     case TChecksum::Sum8:
-      return QStringLiteral("附加 1 字节：各字节之和的低 8 位");
+      return QCoreApplication::translate("TSendMenus", "附加 1 字节：各字节之和的低 8 位");
     case TChecksum::Xor8:
-      return QStringLiteral("附加 1 字节：各字节的异或");
+      return QCoreApplication::translate("TSendMenus", "附加 1 字节：各字节的异或");
     case TChecksum::Crc8:
-      return QStringLiteral("附加 1 字节：CRC-8 (多项式 07)");
+      return QCoreApplication::translate("TSendMenus", "附加 1 字节：CRC-8 (多项式 07)");
     case TChecksum::Crc16Modbus:
-      return QStringLiteral("附加 2 字节：Modbus RTU 的 CRC，低字节在前");
+      return QCoreApplication::translate("TSendMenus", "附加 2 字节：Modbus RTU 的 CRC，低字节在前");
     case TChecksum::Crc16Xmodem:
-      return QStringLiteral("附加 2 字节：XMODEM 的 CRC，高字节在前");
+      return QCoreApplication::translate("TSendMenus", "附加 2 字节：XMODEM 的 CRC，高字节在前");
     case TChecksum::Crc32:
-      return QStringLiteral("附加 4 字节：CRC-32 (与 zip 相同)，高字节在前");
+      return QCoreApplication::translate("TSendMenus", "附加 4 字节：CRC-32 (与 zip 相同)，高字节在前");
   }
   return {};
 }
 
 // Where the checksum goes, said with every choice.
 QString ChecksumPlace(TChecksum kind) {
-  return kind == TChecksum::None ? QString() : QStringLiteral("；文本加在行尾之前，十六进制不加行尾");
+  return kind == TChecksum::None
+             ? QString()
+             : QCoreApplication::translate("TSendMenus", "；文本加在行尾之前，十六进制不加行尾");
 }
 
 }  // namespace
 
 TSendMenus::TSendMenus(QMenu* sendMenu) : QObject(sendMenu) {
-  QMenu* ending = sendMenu->addMenu(QStringLiteral("行尾(&L)"));
+  QMenu* ending = sendMenu->addMenu(tr("行尾(&L)"));
   ending->setObjectName(QStringLiteral("MenuLineEnding"));
   ending->setToolTipsVisible(true);
   QList<TChoiceMenu::TChoice> endings;
   int n = 0;
   for (const TLineEnding e : AllLineEndings()) {
-    endings.append(
-        {QStringLiteral("&%1 %2").arg(++n).arg(LineEndingName(e)), EndingToolTip(e), LineEndingName(e)});
+    endings.append({QStringLiteral("&%1 %2").arg(++n).arg(ShownName(LineEndingName(e))), EndingToolTip(e),
+                    LineEndingName(e)});
   }
   Ending =
       new TChoiceMenu(ending, QStringLiteral("send/lineEnding"), endings, LineEndingName(TLineEnding::CrLf));
   ending->addSeparator();
-  EndingAtEnd =
-      Toggle(ending, "ActionEndingAtEnd", QStringLiteral("末尾也加行尾(&A)"),
-             QStringLiteral("在发送内容的最后再加一个行尾，单行 AT 指令也能以回车结束；十六进制发送不加行尾"),
-             QStringLiteral("send/lineEndingAtEnd"));
+  EndingAtEnd = Toggle(ending, "ActionEndingAtEnd", tr("末尾也加行尾(&A)"),
+                       tr("在发送内容的最后再加一个行尾，单行 AT 指令也能以回车结束；十六进制发送不加行尾"),
+                       QStringLiteral("send/lineEndingAtEnd"));
 
-  QMenu* checksum = sendMenu->addMenu(QStringLiteral("校验(&K)"));
+  QMenu* checksum = sendMenu->addMenu(tr("校验(&K)"));
   checksum->setObjectName(QStringLiteral("MenuChecksum"));
   checksum->setToolTipsVisible(true);
   QList<TChoiceMenu::TChoice> checksums;
   n = 0;
   for (const TChecksum c : AllChecksums()) {
-    checksums.append({QStringLiteral("&%1 %2").arg(n++).arg(ChecksumName(c)),
+    checksums.append({QStringLiteral("&%1 %2").arg(n++).arg(ShownName(ChecksumName(c))),
                       ChecksumToolTip(c) + ChecksumPlace(c), ChecksumName(c)});
   }
   Checksum =
       new TChoiceMenu(checksum, QStringLiteral("send/checksum"), checksums, ChecksumName(TChecksum::None));
   checksum->addSeparator();
-  MarkReceived = Toggle(checksum, "ActionMarkReceived", QStringLiteral("标记校验不符的接收(&M)"),
-                        QStringLiteral("收到的数据块若末尾不是其余字节的所选校验，在该行末尾标出"),
+  MarkReceived = Toggle(checksum, "ActionMarkReceived", tr("标记校验不符的接收(&M)"),
+                        tr("收到的数据块若末尾不是其余字节的所选校验，在该行末尾标出"),
                         QStringLiteral("receive/markChecksum"));
 }
 
@@ -112,5 +115,5 @@ QString ChecksumMark(TChecksum check, const QByteArray& block) {
   if (check == TChecksum::None || EndsWithChecksum(check, block)) {
     return {};
   }
-  return QStringLiteral("  [校验不符]");
+  return QCoreApplication::translate("TSendMenus", "  [校验不符]");
 }

@@ -45,7 +45,7 @@ TFrmTransfer::TFrmTransfer(TTransferRun& run, std::function<QString()> portProbl
       baud_(std::move(baud)),
       folder_(Remembered(kFolderKey, DefaultFolder())) {
   setObjectName(QStringLiteral("FrmTransfer"));
-  setWindowTitle(QStringLiteral("发送文件"));
+  setWindowTitle(tr("发送文件"));
 
   cbProtocol = new QComboBox(this);
   cbProtocol->setObjectName(QStringLiteral("cbProtocol"));
@@ -54,19 +54,19 @@ TFrmTransfer::TFrmTransfer(TTransferRun& run, std::function<QString()> portProbl
   }
   cbProtocol->setCurrentIndex(TransferChoiceIndex(Remembered(kProtocolKey, QStringLiteral("ymodem"))));
   cbProtocol->setToolTip(
-      QStringLiteral("U-Boot 的 loady 用 YMODEM，loadx 用 XMODEM-1K；Linux 上的 rz/sz 用 ZMODEM。"
-                     "带 (lrzsz) 的一项由 lrzsz 的程序传输"));
+      tr("U-Boot 的 loady 用 YMODEM，loadx 用 XMODEM-1K；Linux 上的 rz/sz 用 ZMODEM。"
+         "带 (lrzsz) 的一项由 lrzsz 的程序传输"));
   lbWhat = new QLabel(this);
   edWhat = new QLineEdit(this);
   edWhat->setObjectName(QStringLiteral("edWhat"));
   lbWhat->setBuddy(edWhat);
-  btnBrowse = new QPushButton(QStringLiteral("浏览(&B)…"), this);
+  btnBrowse = new QPushButton(tr("浏览(&B)…"), this);
   btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-  btnStart = new QPushButton(QStringLiteral("开始(&S)"), this);
+  btnStart = new QPushButton(tr("开始(&S)"), this);
   btnStart->setObjectName(QStringLiteral("btnStart"));
-  btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+  btnCancel = new QPushButton(tr("取消(&C)"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnCancel->setToolTip(QStringLiteral("停止传输，并通知对方取消（CAN CAN）"));
+  btnCancel->setToolTip(tr("停止传输，并通知对方取消（CAN CAN）"));
   btnCancel->setEnabled(false);
   // Enter presses the button that has the focus, as in a dialog: the window works with Tab and Enter.
   for (QPushButton* button : {btnBrowse, btnStart, btnCancel}) {
@@ -84,7 +84,7 @@ TFrmTransfer::TFrmTransfer(TTransferRun& run, std::function<QString()> portProbl
   lbStatus = InfoLabel("lbStatus", this);
   lbStatus->setWordWrap(true);
 
-  auto* protocolLabel = new QLabel(QStringLiteral("协议(&P)："), this);
+  auto* protocolLabel = new QLabel(tr("协议(&P)："), this);
   protocolLabel->setBuddy(cbProtocol);
   auto* what = new QHBoxLayout;
   what->addWidget(edWhat, 1);
@@ -141,13 +141,12 @@ void TFrmTransfer::Open(bool send) {
 }
 
 void TFrmTransfer::ShowDirection() {
-  setWindowTitle(send_ ? QStringLiteral("发送文件") : QStringLiteral("接收文件"));
-  lbWhat->setText(send_ ? QStringLiteral("文件(&F)：") : QStringLiteral("保存到(&F)："));
+  setWindowTitle(send_ ? tr("发送文件") : tr("接收文件"));
+  lbWhat->setText(send_ ? tr("文件(&F)：") : tr("保存到(&F)："));
   edWhat->setText(send_ ? files_ : folder_);
-  edWhat->setToolTip(send_
-                         ? QStringLiteral("要发送的文件；YMODEM 和 ZMODEM 可一次发送多个，每个用双引号括起")
-                         : QStringLiteral("收到的文件放在这个文件夹；同名文件不会被覆盖，新文件名后加编号"));
-  btnBrowse->setToolTip(send_ ? QStringLiteral("选择要发送的文件") : QStringLiteral("选择保存的文件夹"));
+  edWhat->setToolTip(send_ ? tr("要发送的文件；YMODEM 和 ZMODEM 可一次发送多个，每个用双引号括起")
+                           : tr("收到的文件放在这个文件夹；同名文件不会被覆盖，新文件名后加编号"));
+  btnBrowse->setToolTip(send_ ? tr("选择要发送的文件") : tr("选择保存的文件夹"));
   ChoiceChanged();
 }
 
@@ -187,7 +186,7 @@ void TFrmTransfer::Start() {
   lbBytes->clear();
   lbRate->clear();
   lbBlock->clear();
-  lbStatus->setText(job.send ? QStringLiteral("等待对方开始接收…") : QStringLiteral("等待对方开始发送…"));
+  lbStatus->setText(job.send ? tr("等待对方开始接收…") : tr("等待对方开始发送…"));
   pbProgress->setValue(0);
   if (run_.Start(job)) {
     ShowRunning(true);
@@ -198,12 +197,12 @@ void TFrmTransfer::Browse() {
   if (send_) {
     const QStringList current = SplitFileList(edWhat->text());
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current[0]).path();
-    const QStringList files = Dialogs().OpenFileNames(this, QStringLiteral("选择要发送的文件"), folder);
+    const QStringList files = Dialogs().OpenFileNames(this, tr("选择要发送的文件"), folder);
     if (!files.isEmpty()) {
       edWhat->setText(JoinFileList(files));
     }
   } else {
-    const QString folder = Dialogs().ExistingDirectory(this, QStringLiteral("选择保存接收文件的文件夹"));
+    const QString folder = Dialogs().ExistingDirectory(this, tr("选择保存接收文件的文件夹"));
     if (!folder.isEmpty()) {
       edWhat->setText(folder);
     }
@@ -222,8 +221,8 @@ void TFrmTransfer::ChoiceChanged() {
   const QString program = send_ ? LrzszSendCommand(choice.protocol, choice.zmodem, {}).program
                                 : LrzszReceiveCommand(choice.protocol, choice.zmodem, {}).program;
   if (QStandardPaths::findExecutable(program).isEmpty()) {
-    lbStatus->setText(QStringLiteral("没有找到 %1：它属于 lrzsz。请安装 Debian 软件包 lrzsz"
-                                     "（sudo apt-get install lrzsz），或改用内置的 XMODEM / YMODEM。")
+    lbStatus->setText(tr("没有找到 %1：它属于 lrzsz。请安装 Debian 软件包 lrzsz"
+                         "（sudo apt-get install lrzsz），或改用内置的 XMODEM / YMODEM。")
                           .arg(program));
   } else {
     lbStatus->clear();
@@ -247,34 +246,33 @@ void TFrmTransfer::ShowProgress(const TTransferProgress& progress) {
   qint64 total = progress.total;
   if (job.choice.lrzsz) {
     done = progress.lineBytes;
-    lbFile->setText(QStringLiteral("文件：%1")
-                        .arg(job.send ? QFileInfo(job.files.value(0)).fileName() : QStringLiteral("—")));
-    lbBytes->setText(QStringLiteral("线路字节：%1").arg(done));
-    lbBlock->setText(QStringLiteral("块：由 %1 传输").arg(job.choice.caption));
+    lbFile->setText(
+        tr("文件：%1").arg(job.send ? QFileInfo(job.files.value(0)).fileName() : QStringLiteral("—")));
+    lbBytes->setText(tr("线路字节：%1").arg(done));
+    lbBlock->setText(tr("块：由 %1 传输").arg(job.choice.caption));
   } else {
     done = job.send ? status.totalBytes : status.fileBytes;
     QString file = status.file.name.isEmpty() ? QStringLiteral("—") : status.file.name;
     if (job.send && job.files.size() > 1) {
-      file += QStringLiteral("（第 %1 个，共 %2 个）")
+      file += tr("（第 %1 个，共 %2 个）")
                   .arg(qMin<qsizetype>(status.filesDone + 1, job.files.size()))
                   .arg(job.files.size());
     }
-    lbFile->setText(QStringLiteral("文件：%1").arg(file));
-    lbBytes->setText(total >= 0 ? QStringLiteral("字节：%1 / %2").arg(done).arg(total)
-                                : QStringLiteral("字节：%1").arg(done));
-    lbBlock->setText(QStringLiteral("块：%1 字节，%2%3    重试：%4    对方应答：%5")
+    lbFile->setText(tr("文件：%1").arg(file));
+    lbBytes->setText(total >= 0 ? tr("字节：%1 / %2").arg(done).arg(total) : tr("字节：%1").arg(done));
+    lbBlock->setText(tr("块：%1 字节，%2%3    重试：%4    对方应答：%5")
                          .arg(status.blockSize)
-                         .arg(status.crc ? QStringLiteral("CRC-16") : QStringLiteral("校验和"),
-                              status.streaming ? QStringLiteral("，不等应答") : QString())
+                         .arg(status.crc ? QStringLiteral("CRC-16") : tr("校验和"),
+                              status.streaming ? tr("，不等应答") : QString())
                          .arg(status.retries)
                          .arg(status.lastAnswer.isEmpty() ? QStringLiteral("—") : status.lastAnswer));
   }
   const qint64 rateBytes = job.choice.lrzsz ? done : status.totalBytes;
-  QString rate = QStringLiteral("速率：%1    用时：%2")
+  QString rate = tr("速率：%1    用时：%2")
                      .arg(RateText(rateBytes, progress.elapsedMs), DurationText(progress.elapsedMs));
   const QString left = TimeLeftText(done, total, progress.elapsedMs);
   if (!left.isEmpty()) {
-    rate += QStringLiteral("    剩余：%1").arg(left);
+    rate += tr("    剩余：%1").arg(left);
   }
   lbRate->setText(rate);
   if (total > 0) {

@@ -1,5 +1,7 @@
 #include "TransferJob.h"
 
+#include <QCoreApplication>
+
 const QList<TTransferChoice>& TransferChoices() {
   static const QList<TTransferChoice> choices = {
       {QStringLiteral("xmodem"), QStringLiteral("XMODEM"), TProtocol::Xmodem, false, false},
@@ -28,17 +30,18 @@ int TransferChoiceIndex(const QString& key) {
 QString JobProblem(const TTransferJob& job) {
   if (job.send) {
     if (job.files.isEmpty()) {
-      return QStringLiteral("请先选择要发送的文件");
+      return QCoreApplication::translate("TransferJob", "请先选择要发送的文件");
     }
     const bool xmodem = !job.choice.zmodem && (job.choice.protocol == TProtocol::Xmodem ||
                                                job.choice.protocol == TProtocol::Xmodem1K);
     if (xmodem && job.files.size() > 1) {
-      return QStringLiteral("XMODEM 一次只能发送一个文件：请只选一个，或改用 YMODEM / ZMODEM");
+      return QCoreApplication::translate("TransferJob",
+                                         "XMODEM 一次只能发送一个文件：请只选一个，或改用 YMODEM / ZMODEM");
     }
     return {};
   }
   if (job.folder.trimmed().isEmpty()) {
-    return QStringLiteral("请先选择保存接收文件的文件夹");
+    return QCoreApplication::translate("TransferJob", "请先选择保存接收文件的文件夹");
   }
   return {};
 }

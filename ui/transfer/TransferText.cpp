@@ -1,5 +1,6 @@
 #include "TransferText.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 QString RateText(qint64 bytes, qint64 ms) {
@@ -19,16 +20,21 @@ QString RateText(qint64 bytes, qint64 ms) {
 QString DurationText(qint64 ms) {
   ms = qMax<qint64>(0, ms);
   if (ms < 10000) {
-    return QStringLiteral("%1 秒").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
+    return QCoreApplication::translate("TransferText", "%1 秒")
+        .arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
   }
   const qint64 seconds = (ms + 500) / 1000;
   if (seconds < 60) {
-    return QStringLiteral("%1 秒").arg(seconds);
+    return QCoreApplication::translate("TransferText", "%1 秒").arg(seconds);
   }
   if (seconds < 3600) {
-    return QStringLiteral("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QCoreApplication::translate("TransferText", "%1 分 %2 秒")
+        .arg(seconds / 60)
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
   }
-  return QStringLiteral("%1 时 %2 分").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+  return QCoreApplication::translate("TransferText", "%1 时 %2 分")
+      .arg(seconds / 3600)
+      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString TimeLeftText(qint64 done, qint64 total, qint64 ms) {
@@ -77,40 +83,46 @@ QString JoinFileList(const QStringList& paths) {
 
 QString TransferStartText(const TTransferJob& job, const QStringList& names, qint64 total) {
   if (job.send) {
-    return QStringLiteral("开始发送 %1（%2 字节），%3")
-        .arg(names.join(QStringLiteral("、")))
+    return QCoreApplication::translate("TransferText", "开始发送 %1（%2 字节），%3")
+        .arg(names.join(QCoreApplication::translate("TransferText", "、")))
         .arg(total)
         .arg(job.choice.caption);
   }
-  return QStringLiteral("开始接收到 %1，%2").arg(job.folder, job.choice.caption);
+  return QCoreApplication::translate("TransferText", "开始接收到 %1，%2").arg(job.folder, job.choice.caption);
 }
 
 QString TransferEndText(bool send, const TTransferResult& result) {
-  QString facts = QStringLiteral("%1 字节，用时 %2，%3")
+  QString facts = QCoreApplication::translate("TransferText", "%1 字节，用时 %2，%3")
                       .arg(result.bytes)
                       .arg(DurationText(result.elapsedMs), RateText(result.bytes, result.elapsedMs));
   if (result.retries >= 0) {
-    facts += QStringLiteral("，重试 %1 次").arg(result.retries);
+    facts += QCoreApplication::translate("TransferText", "，重试 %1 次").arg(result.retries);
   }
   switch (result.state) {
     case TTransferState::Done: {
       if (send) {
-        return QStringLiteral("发送完成：%1，%2").arg(result.files.join(QStringLiteral("、")), facts);
+        return QCoreApplication::translate("TransferText", "发送完成：%1，%2")
+            .arg(result.files.join(QCoreApplication::translate("TransferText", "、")), facts);
       }
       QStringList names;
       for (const QString& path : result.files) {
         names << QFileInfo(path).fileName();
       }
       const QString folder = result.files.isEmpty() ? QString() : QFileInfo(result.files[0]).absolutePath();
-      return QStringLiteral("接收完成：%1（在 %2），%3").arg(names.join(QStringLiteral("、")), folder, facts);
+      return QCoreApplication::translate("TransferText", "接收完成：%1（在 %2），%3")
+          .arg(names.join(QCoreApplication::translate("TransferText", "、")), folder, facts);
     }
     case TTransferState::Cancelled:
-      return QStringLiteral("%1已取消：%2（%3）")
-          .arg(send ? QStringLiteral("发送") : QStringLiteral("接收"), result.message, facts);
+      return QCoreApplication::translate("TransferText", "%1已取消：%2（%3）")
+          .arg(send ? QCoreApplication::translate("TransferText", "发送")
+                    : QCoreApplication::translate("TransferText", "接收"),
+               result.message, facts);
     case TTransferState::Failed:
     case TTransferState::Running:
       break;
   }
-  return QStringLiteral("%1失败：%2（%3）")
-      .arg(send ? QStringLiteral("发送") : QStringLiteral("接收"), result.message, facts);
+  return QCoreApplication::translate("TransferText", "%1失败：%2（%3）")
+      .arg(send ? QCoreApplication::translate("TransferText", "发送")
+                : QCoreApplication::translate("TransferText", "接收"),
+           result.message, facts);
 }
