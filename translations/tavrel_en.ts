@@ -2288,6 +2288,100 @@ Close the port and open it again, or tick Settings → Auto Reconnect.</translat
     </message>
 </context>
 <context>
+    <name>TTerminalMenu</name>
+    <message>
+        <source>日志(&amp;L)</source>
+        <translation>&amp;Log</translation>
+    </message>
+    <message>
+        <source>接收区按行显示收到的数据，每行带时间戳（默认）</source>
+        <translation>The receive area shows received data as lines, each stamped (the default)</translation>
+    </message>
+    <message>
+        <source>终端(&amp;T)</source>
+        <translation>&amp;Terminal</translation>
+    </message>
+    <message>
+        <source>接收区换成终端屏幕：颜色、光标移动、全屏程序（top、vi）都按终端显示，按键直接发给设备</source>
+        <translation>The receive area becomes a terminal screen: colours, cursor movement and full-screen programs (top, vi) show as on a terminal, and keys go straight to the device</translation>
+    </message>
+    <message>
+        <source>终端(&amp;M)</source>
+        <translation>Ter&amp;minal</translation>
+    </message>
+    <message>
+        <source>回车发送(&amp;E)</source>
+        <translation>&amp;Enter Sends</translation>
+    </message>
+    <message>
+        <source>&amp;1 CR (默认)</source>
+        <translation>&amp;1 CR (default)</translation>
+    </message>
+    <message>
+        <source>回车键发送 0D，如 picocom、tio</source>
+        <translation>Enter sends 0D, as in picocom and tio</translation>
+    </message>
+    <message>
+        <source>回车键发送 0A</source>
+        <translation>Enter sends 0A</translation>
+    </message>
+    <message>
+        <source>回车键发送 0D 0A</source>
+        <translation>Enter sends 0D 0A</translation>
+    </message>
+    <message>
+        <source>退格发送(&amp;B)</source>
+        <translation>&amp;Backspace Sends</translation>
+    </message>
+    <message>
+        <source>&amp;1 DEL (默认)</source>
+        <translation>&amp;1 DEL (default)</translation>
+    </message>
+    <message>
+        <source>退格键发送 7F，如 xterm</source>
+        <translation>Backspace sends 7F, as in xterm</translation>
+    </message>
+    <message>
+        <source>退格键发送 08（有的设备只认它）</source>
+        <translation>Backspace sends 08 (some devices know only this)</translation>
+    </message>
+    <message>
+        <source>接收区的视图：日志或终端，点击更改</source>
+        <translation>The receive area&apos;s view: log or terminal; click to change</translation>
+    </message>
+    <message>
+        <source>日志</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation>Terminal</translation>
+    </message>
+</context>
+<context>
+    <name>TTerminalView</name>
+    <message>
+        <source>查找（回车向上，Shift+回车向下，Esc 关闭）</source>
+        <translation>Find (Enter searches up, Shift+Enter down, Esc closes)</translation>
+    </message>
+    <message>
+        <source>复制(&amp;C)	Ctrl+Shift+C</source>
+        <translation>&amp;Copy	Ctrl+Shift+C</translation>
+    </message>
+    <message>
+        <source>粘贴(&amp;P)	Ctrl+Shift+V</source>
+        <translation>&amp;Paste	Ctrl+Shift+V</translation>
+    </message>
+    <message>
+        <source>查找(&amp;F)…	Ctrl+Shift+F</source>
+        <translation>&amp;Find…	Ctrl+Shift+F</translation>
+    </message>
+    <message>
+        <source>清空(&amp;L)</source>
+        <translation>C&amp;lear</translation>
+    </message>
+</context>
+<context>
     <name>TTextCodec</name>
     <message>
         <source>系统</source>

@@ -1,5 +1,6 @@
 #include "TerminalMenu.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -18,38 +19,48 @@ TTerminalMenu::TTerminalMenu(QMenu* viewMenu, QMenu* settings, QStatusBar* bar) 
   viewMenu->addSeparator();
   ViewChoice = new TChoiceMenu(
       viewMenu, kViewKey,
-      {{QStringLiteral("日志(&L)"), QStringLiteral("接收区按行显示收到的数据，每行带时间戳（默认）"), false},
-       {QStringLiteral("终端(&T)"),
-        QStringLiteral(
+      {{QCoreApplication::translate("TTerminalMenu", "日志(&L)"),
+        QCoreApplication::translate("TTerminalMenu", "接收区按行显示收到的数据，每行带时间戳（默认）"),
+        false},
+       {QCoreApplication::translate("TTerminalMenu", "终端(&T)"),
+        QCoreApplication::translate(
+            "TTerminalMenu",
             "接收区换成终端屏幕：颜色、光标移动、全屏程序（top、vi）都按终端显示，按键直接发给设备"),
         true}},
       false);
-  QMenu* keys = settings->addMenu(QStringLiteral("终端(&M)"));
+  QMenu* keys = settings->addMenu(QCoreApplication::translate("TTerminalMenu", "终端(&M)"));
   keys->setObjectName(QStringLiteral("MenuTerminal"));
   keys->setToolTipsVisible(true);
-  QMenu* enter = keys->addMenu(QStringLiteral("回车发送(&E)"));
+  QMenu* enter = keys->addMenu(QCoreApplication::translate("TTerminalMenu", "回车发送(&E)"));
   enter->setObjectName(QStringLiteral("MenuTerminalEnter"));
   EnterChoice = new TChoiceMenu(
       enter, kEnterKey,
-      {{QStringLiteral("&1 CR (默认)"), QStringLiteral("回车键发送 0D，如 picocom、tio"),
+      {{QCoreApplication::translate("TTerminalMenu", "&1 CR (默认)"),
+        QCoreApplication::translate("TTerminalMenu", "回车键发送 0D，如 picocom、tio"),
         static_cast<int>(TEnterSends::Cr)},
-       {QStringLiteral("&2 LF"), QStringLiteral("回车键发送 0A"), static_cast<int>(TEnterSends::Lf)},
-       {QStringLiteral("&3 CR LF"), QStringLiteral("回车键发送 0D 0A"), static_cast<int>(TEnterSends::CrLf)}},
+       {QStringLiteral("&2 LF"), QCoreApplication::translate("TTerminalMenu", "回车键发送 0A"),
+        static_cast<int>(TEnterSends::Lf)},
+       {QStringLiteral("&3 CR LF"), QCoreApplication::translate("TTerminalMenu", "回车键发送 0D 0A"),
+        static_cast<int>(TEnterSends::CrLf)}},
       static_cast<int>(TEnterSends::Cr));
-  QMenu* backspace = keys->addMenu(QStringLiteral("退格发送(&B)"));
+  QMenu* backspace = keys->addMenu(QCoreApplication::translate("TTerminalMenu", "退格发送(&B)"));
   backspace->setObjectName(QStringLiteral("MenuTerminalBackspace"));
   BackspaceChoice =
       new TChoiceMenu(backspace, kBackspaceKey,
-                      {{QStringLiteral("&1 DEL (默认)"), QStringLiteral("退格键发送 7F，如 xterm"),
+                      {{QCoreApplication::translate("TTerminalMenu", "&1 DEL (默认)"),
+                        QCoreApplication::translate("TTerminalMenu", "退格键发送 7F，如 xterm"),
                         static_cast<int>(TBackspaceSends::Del)},
-                       {QStringLiteral("&2 BS"), QStringLiteral("退格键发送 08（有的设备只认它）"),
+                       {QStringLiteral("&2 BS"),
+                        QCoreApplication::translate("TTerminalMenu", "退格键发送 08（有的设备只认它）"),
                         static_cast<int>(TBackspaceSends::Bs)}},
                       static_cast<int>(TBackspaceSends::Del));
 
-  Item = new TStatusItem("StatusView", QString(), QStringLiteral("接收区的视图：日志或终端，点击更改"), bar);
+  Item = new TStatusItem("StatusView", QString(),
+                         QCoreApplication::translate("TTerminalMenu", "接收区的视图：日志或终端，点击更改"),
+                         bar);
   auto* drop = new QMenu(Item);
-  QAction* log = drop->addAction(QStringLiteral("日志"));
-  QAction* terminal = drop->addAction(QStringLiteral("终端"));
+  QAction* log = drop->addAction(QCoreApplication::translate("TTerminalMenu", "日志"));
+  QAction* terminal = drop->addAction(QCoreApplication::translate("TTerminalMenu", "终端"));
   connect(log, &QAction::triggered, this, [this] { ShowTerminal(false); });
   connect(terminal, &QAction::triggered, this, [this] { ShowTerminal(true); });
   Item->SetChoices(drop);
@@ -82,5 +93,6 @@ TKeyOptions TTerminalMenu::KeyOptions() const {
 }
 
 void TTerminalMenu::ShowItem() {
-  Item->setText(TerminalShown() ? QStringLiteral("终端") : QStringLiteral("日志"));
+  Item->setText(TerminalShown() ? QCoreApplication::translate("TTerminalMenu", "终端")
+                                : QCoreApplication::translate("TTerminalMenu", "日志"));
 }

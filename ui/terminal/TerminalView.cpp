@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -63,7 +64,8 @@ TTerminalView::TTerminalView(QWidget* parent) : QAbstractScrollArea(parent) {
   });
   findBox_ = new QLineEdit(this);
   findBox_->setObjectName(QStringLiteral("TerminalFind"));
-  findBox_->setPlaceholderText(QStringLiteral("查找（回车向上，Shift+回车向下，Esc 关闭）"));
+  findBox_->setPlaceholderText(
+      QCoreApplication::translate("TTerminalView", "查找（回车向上，Shift+回车向下，Esc 关闭）"));
   findBox_->hide();
   findBox_->installEventFilter(this);
   Measure();
@@ -416,12 +418,12 @@ void TTerminalView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TTerminalView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
-  QAction* copy = menu.addAction(QStringLiteral("复制(&C)\tCtrl+Shift+C"));
+  QAction* copy = menu.addAction(QCoreApplication::translate("TTerminalView", "复制(&C)\tCtrl+Shift+C"));
   copy->setEnabled(!SelectedText().isEmpty());
-  QAction* paste = menu.addAction(QStringLiteral("粘贴(&P)\tCtrl+Shift+V"));
-  QAction* find = menu.addAction(QStringLiteral("查找(&F)…\tCtrl+Shift+F"));
+  QAction* paste = menu.addAction(QCoreApplication::translate("TTerminalView", "粘贴(&P)\tCtrl+Shift+V"));
+  QAction* find = menu.addAction(QCoreApplication::translate("TTerminalView", "查找(&F)…\tCtrl+Shift+F"));
   menu.addSeparator();
-  QAction* clear = menu.addAction(QStringLiteral("清空(&L)"));
+  QAction* clear = menu.addAction(QCoreApplication::translate("TTerminalView", "清空(&L)"));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == copy) {
     Copy();
