@@ -12,8 +12,8 @@
 #include "ReceiveMemo.h"
 #include "StampMenu.h"
 #include "TComm.h"
-#include "TerminalView.h"
 #include "TFrmMain.h"
+#include "TerminalView.h"
 #include "TextCodec.h"
 #include "ViewMenu.h"
 
