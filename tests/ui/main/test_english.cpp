@@ -22,6 +22,7 @@
 
 #include "Language.h"
 #include "TFrmMain.h"
+#include "WidgetCaption.h"
 
 namespace {
 
@@ -79,22 +80,6 @@ int NeededWidth(QWidget* widget, const QString& text) {
            2 * (style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) + 2);
   }
   return TextWidth(widget, text);
-}
-
-QString CaptionOf(QWidget* widget) {
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    return button->text();
-  }
-  if (auto* label = qobject_cast<QLabel*>(widget)) {
-    return label->text();
-  }
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    return edit->text();
-  }
-  if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-    return box->title();
-  }
-  return {};
 }
 
 QString English(const char* chinese) {

@@ -23,6 +23,7 @@
 #include "ReceiveMemo.h"
 #include "TComm.h"
 #include "TFrmMain.h"
+#include "WidgetCaption.h"
 
 namespace {
 
@@ -43,22 +44,6 @@ class WindowTest : public testing::Test {
 
   std::unique_ptr<TFrmMain> window;
 };
-
-QString TextOf(QWidget* widget) {
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    return button->text();
-  }
-  if (auto* label = qobject_cast<QLabel*>(widget)) {
-    return label->text();
-  }
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    return edit->text();
-  }
-  if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-    return box->title();
-  }
-  return QString();
-}
 
 struct Placed {
   const char* name;
@@ -138,7 +123,7 @@ TEST_F(WindowTest, EveryControlInPlaceWithItsText) {
       EXPECT_EQ(geometry, c.geometry) << c.name;
     }
     if (c.text != nullptr) {
-      EXPECT_EQ(TextOf(widget), QString::fromUtf8(c.text)) << c.name;
+      EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(c.text)) << c.name;
     }
   }
   EXPECT_EQ(window->edPath->text(), QDir::homePath() + QStringLiteral("/COMRec/"));
