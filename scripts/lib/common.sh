@@ -38,16 +38,24 @@ ensure_packages() {
   fi
 }
 
-# build_tree dir [cmake args...]: configure once, then build everything.
+# build_tree dir [cmake args...] [-- targets...]: configure once, then build the targets (everything when
+# none are named).
 build_tree() {
-  local dir=$1
+  local dir=$1 configure=() targets=()
   shift
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
   # ccache, where installed, makes rebuilds of several checkouts of the tree cheap.
   local launcher=()
   if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TAVREL_ROOT}"
   fi
-  cmake -S "$TAVREL_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake -S "$TAVREL_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "${configure[@]}" >/dev/null
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j"$(nproc)"
+  fi
 }
