@@ -9,6 +9,8 @@ TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 TAVREL_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
   libgtest-dev googletest fonts-noto-cjk libicu-dev libfontconfig-dev libudev-dev pkgconf python3
   lrzsz qemu-system-arm u-boot-qemu ser2net socat python3-serial)
+# lld links the test programs much faster than the default linker.
+TAVREL_BUILD_PACKAGES+=(lld)
 # The install test validates the launcher entry.
 TAVREL_BUILD_PACKAGES+=(desktop-file-utils)
 # Scripts (工具 → 脚本) run in Qt's JavaScript engine; a pymodbus RTU slave is the far side of the Modbus
