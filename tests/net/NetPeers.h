@@ -20,6 +20,8 @@ bool UdpBound(quint16 port);
 // The output speed of a terminal in bits per second, however it was set (0 on failure). On Linux a
 // pseudo-terminal's master reaches its slave's settings.
 unsigned PtyOutputSpeed(int fd);
+// Whether the terminal sends more than one stop bit (CSTOPB).
+bool PtyTwoStopBits(int fd);
 
 // A program started by the test; killed when its owner goes.
 class TPeerProcess {
