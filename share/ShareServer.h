@@ -30,7 +30,7 @@ struct TShareLineChange {
   std::uint32_t Before = 0;   // in force before the request
   std::uint32_t InForce = 0;  // in force after it
   bool PortClosed = false;    // nothing was set: the port is closed
-  bool Refused() const { return PortClosed || InForce != Asked; }
+  bool Refused() const { return InForce != Asked; }
 };
 
 class TShareServer : public QObject {

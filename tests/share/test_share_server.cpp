@@ -95,25 +95,6 @@ QByteArray Bytes(const std::string& s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// pySerial's RFC 2217 client driven line by line from its standard input ("baudrate 9600", "bytesize 7",
-// "parity E", "stopbits 2"); it prints "ok NAME" once the server has answered with the value asked for,
-// or "refused NAME" and pySerial's reason when the answer differs (pySerial says "remote rejected value").
-// pySerial keeps a refused value and would ask for it again with every later change: it is put back.
-constexpr char PySerialLine[] = R"(import sys, serial
-port = serial.serial_for_url(sys.argv[1], baudrate=115200, timeout=1)
-print('open', flush=True)
-for line in sys.stdin:
-    name, value = line.split()
-    old = getattr(port, name)
-    try:
-        setattr(port, name, value if name == 'parity' else float(value) if '.' in value else int(value))
-        print('ok', name, flush=True)
-    except (serial.SerialException, ValueError) as e:
-        setattr(port, '_' + name, old)
-        print('refused', name, e, flush=True)
-port.close()
-)";
-
 class ShareServer : public testing::Test {
  protected:
   void SetUp() override {
@@ -318,48 +299,29 @@ TEST_F(ShareServer, TavrelsOwnClientSetsTheBaudRateThroughTheSharedPort) {
 // terminal keeps 8 data bits), the line stays as it was and pySerial is told so, not told it took.
 TEST_F(ShareServer, PySerialIsAnsweredWithTheLineInForce) {
   ASSERT_TRUE(share.Listen(TShareServer::TMode::Rfc2217));
-  QTemporaryDir dir;
-  const QString script = dir.filePath(QStringLiteral("line.py"));
-  QFile file(script);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(PySerialLine);
-  file.close();
   comm.SetBaudRate(115200);
-  TPeerProcess python(QStringLiteral("/usr/bin/python3"),
-                      {script, QStringLiteral("rfc2217://127.0.0.1:%1").arg(share.Port())});
-  ASSERT_TRUE(python.Started());
-  auto answered = [&](const QByteArray& line) {
-    return WaitFor(
-               [&] {
-                 return python.Output().contains(line) || python.Process().state() == QProcess::NotRunning;
-               },
-               20000) &&
-           python.Output().contains(line);
-  };
-  ASSERT_TRUE(answered("open\n")) << python.Errors().toStdString();
+  TPySerialLine python(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share.Port()));
+  ASSERT_TRUE(python.Opened()) << python.Errors().toStdString();
   EXPECT_TRUE(lineSets.empty()) << "the client asked for the line in force";
 
   using TSetting = TShareLineChange::TSetting;
   struct TStep {
-    const char* command;
-    QByteArray outcome;
+    const char* name;
+    const char* value;
+    const char* outcome;
     TShareLineChange change;  // Setting, Asked, Before, InForce
   };
   const std::vector<TStep> steps = {
-      {"baudrate 9600\n", "ok baudrate", {TSetting::BaudRate, 9600, 115200, 9600}},
-      {"stopbits 2\n", "ok stopbits", {TSetting::StopBits, 2, 0, 2}},
-      {"bytesize 7\n", "refused bytesize", {TSetting::ByteSize, 2, 3, 3}},
-      {"parity E\n", "refused parity", {TSetting::Parity, 2, 0, 0}},
+      {"baudrate", "9600", "ok", {TSetting::BaudRate, 9600, 115200, 9600}},
+      {"stopbits", "2", "ok", {TSetting::StopBits, 2, 0, 2}},
+      {"bytesize", "7", "refused remote rejected value for option 'datasize'", {TSetting::ByteSize, 2, 3, 3}},
+      {"parity", "E", "refused remote rejected value for option 'parity'", {TSetting::Parity, 2, 0, 0}},
   };
   for (const TStep& step : steps) {
-    SCOPED_TRACE(step.command);
+    SCOPED_TRACE(step.name);
     const std::size_t before = lineSets.size();
-    python.Write(step.command);
-    ASSERT_TRUE(answered(step.outcome)) << python.Output().toStdString() << python.Errors().toStdString();
-    if (step.outcome.startsWith("refused")) {
-      EXPECT_TRUE(python.Output().contains(step.outcome + " remote rejected value"))
-          << python.Output().toStdString();
-    }
+    EXPECT_EQ(python.Set(QString::fromLatin1(step.name), QString::fromLatin1(step.value)).toStdString(),
+              step.outcome);
     ASSERT_EQ(lineSets.size(), before + 1);
     const auto& [address, change] = lineSets.back();
     EXPECT_TRUE(address.startsWith(QStringLiteral("127.0.0.1:"))) << address.toStdString();
@@ -375,8 +337,7 @@ TEST_F(ShareServer, PySerialIsAnsweredWithTheLineInForce) {
   EXPECT_EQ(comm.StopBits(), TStopBits::_2);
   EXPECT_EQ(comm.ByteSize(), TByteSize::_8) << "the refused value is not kept";
   EXPECT_EQ(comm.Parity(), TParity::None);
-  python.CloseInput();
-  EXPECT_TRUE(WaitFor([&] { return python.Process().state() == QProcess::NotRunning; }, 20000));
+  EXPECT_TRUE(python.Close()) << python.Errors().toStdString();
 }
 
 // On a device that takes what it is asked (a UART), parity reaches the line at once, and a rate its driver
