@@ -1222,6 +1222,26 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
         <source>串口还有未发出的内容：请等它发完再开始传输</source>
         <translation>The port still has data to send: wait until it has gone out, then start the transfer</translation>
     </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>[%1] 要求%2为 %3，串口未打开，未设置</source>
+        <translation>[%1] %2: %3 asked for while the port is closed; not set</translation>
+    </message>
+    <message>
+        <source>[%1] 要求%2为 %3，设备未接受，仍为 %4</source>
+        <translation>[%1] %2: %3 asked for, the device did not take it; still %4</translation>
+    </message>
+    <message>
+        <source>[%1] 将%2设为 %3</source>
+        <translation>[%1] %2 set to %3</translation>
+    </message>
 </context>
 <context>
     <name>TFrmQuickSend</name>
