@@ -1,15 +1,16 @@
 #pragma once
-// What may change the port list, as descriptors to wait on: the kernel's tty events through udev where
-// udev runs, and changes in the folders where ports appear (/dev, /dev/serial/by-id, the runtime folder of
-// the virtual devices), watched with inotify. A folder that does not exist yet is watched through the
-// nearest one above it that does, and taken on as soon as it appears.
+// What may change the port list.
+// Linux: descriptors to wait on: the kernel's tty events through udev where udev runs, and changes in the
+// folders where ports appear (/dev, /dev/serial/by-id, the runtime folder of the virtual devices), watched
+// with inotify. A folder that does not exist yet is watched through the nearest one above it that does,
+// and taken on as soon as it appears.
+// Windows: no descriptor; the registry's port list, which drivers write as ports come and go, is watched
+// on a thread of the watch's own, which calls `changed`.
 
-#include <map>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-struct udev;
-struct udev_monitor;
 
 namespace ports {
 
@@ -17,9 +18,15 @@ namespace ports {
 // links and set its permissions), or the kernel's own (as udev itself receives them).
 enum class TDeviceEvents { None, Udev, Kernel };
 
+// Called on the watch's own thread when the port list may have changed; it should only hand the news on
+// to the caller's thread. The watch never calls it once its destructor has returned.
+using TPortsChanged = std::function<void()>;
+
 class TPortEvents {
  public:
-  TPortEvents(std::vector<std::string> folders, TDeviceEvents deviceEvents);
+  // Watches `folders` and `deviceEvents` through Descriptors() where the system has them (Linux), and
+  // calls `changed` where it has a thread of its own instead (Windows). The watch is in place on return.
+  TPortEvents(std::vector<std::string> folders, TDeviceEvents deviceEvents, TPortsChanged changed = {});
   ~TPortEvents();
   TPortEvents(const TPortEvents&) = delete;
   TPortEvents& operator=(const TPortEvents&) = delete;
@@ -35,13 +42,8 @@ class TPortEvents {
   static bool IsPortEvent(const char* subsystem, const char* action);
 
  private:
-  void WatchFolders();
-
-  std::vector<std::string> folders_;
-  int inotify_ = -1;
-  std::map<int, std::string> watched_;  // watch descriptor → folder
-  udev* udev_ = nullptr;
-  udev_monitor* monitor_ = nullptr;
+  struct TWatch;  // the platform's own
+  std::unique_ptr<TWatch> watch_;
 };
 
 }  // namespace ports

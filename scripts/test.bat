@@ -2,7 +2,8 @@
 rem Build Tavrel, then build and run the Windows device tests (tests\win32), on Windows. Run it from Qt's
 rem "Qt 6 (MinGW 64-bit)" command prompt; git fetches GoogleTest's sources the first time.
 rem The tests that need a port with the test peer on its far side skip and say why: that peer is a Linux
-rem program, and scripts/test-windows runs them all under Wine. The window's tests run on Linux only.
+rem program, and scripts/test-windows runs them all under Wine. So do the port-list watch's tests that
+rem write the registry's port list, which is the machine's own here. The window's tests run on Linux only.
 setlocal
 set "ROOT=%~dp0.."
 cmake -S "%ROOT%" -B "%ROOT%\build" -G "MinGW Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit /b 1

@@ -49,6 +49,16 @@ struct TCommBlock {
   bool operator==(const TCommBlock&) const = default;
 };
 
+// The frame the line runs at, in TCommBlock's terms, as a driver reports it after a change: it may keep
+// values of its own without failing the change (a pseudo-terminal keeps 8 data bits and no parity).
+struct TLineFrame {
+  std::uint32_t BaudRate = 0;
+  std::uint8_t ByteSize = 8;
+  std::uint8_t Parity = 0;
+  std::uint8_t StopBits = 0;
+  bool operator==(const TLineFrame&) const = default;
+};
+
 struct TCommTimeouts {
   std::uint32_t ReadIntervalTimeout = 0;
   std::uint32_t ReadTotalTimeoutMultiplier = 0;

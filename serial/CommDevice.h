@@ -53,6 +53,12 @@ class TCommDevice {
   // Line settings and timeouts; a device that refuses them still works. SetState is false when the device
   // did not take the settings (a baud rate its driver cannot make, say).
   virtual bool SetState(const TCommBlock& block) = 0;
+  // The frame the device runs at now, read back from its driver, in the terms of the block last given to
+  // SetState where the driver's own cannot tell them apart; false where the device cannot say.
+  virtual bool LineInForce(TLineFrame& frame) const {
+    static_cast<void>(frame);
+    return false;
+  }
   virtual bool SetTimeouts(const TCommTimeouts& timeouts) = 0;
   virtual TCommTimeouts Timeouts() const = 0;
   // Drops the queues named by the Purge* flags.

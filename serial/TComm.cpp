@@ -237,6 +237,16 @@ void TComm::ApplyLineSettings() {
   LineSettingsTaken_ = PortHandle->SetState(BuildCommBlock(Settings_));
 }
 
+bool TComm::LineInForce(TLineFrame& frame) const {
+  return PortHandle && PortHandle->LineInForce(frame);
+}
+
+void TComm::ReapplyLineSettings() {
+  if (PortHandle) {
+    ApplyLineSettings();
+  }
+}
+
 void TComm::ApplyTimeouts() {
   PortHandle->SetTimeouts(BuildCommTimeouts(Settings_));
 }

@@ -149,6 +149,15 @@ class TComm : public QObject {
   // False when the device refused the line settings last written (most often a baud rate its driver
   // cannot make); the port stays open either way.
   bool LineSettingsTaken() const { return LineSettingsTaken_; }
+  // The baud rate, data bits, parity and stop bits the open device runs at, read back from its driver:
+  // a driver may keep values of its own without refusing (a pseudo-terminal keeps 8 data bits and no
+  // parity). False while closed, and where the device cannot say (a port across the network).
+  bool LineInForce(TLineFrame& frame) const;
+  // Writes the stored line settings to the open port again (nothing while closed): a parity stored with
+  // SetParity reaches the device here.
+  void ReapplyLineSettings();
+  // Whether SetBreak holds the line in the break state.
+  bool BreakOn() const { return BreakOn_; }
 
  private:
   void ApplyLineSettings();

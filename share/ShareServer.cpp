@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "CommCodes.h"
@@ -27,76 +28,145 @@ QString AddressOf(const QTcpSocket& socket) {
              : QStringLiteral("%1:%2").arg(host.toString()).arg(socket.peerPort());
 }
 
+using TSetting = TShareLineChange::TSetting;
+
+// The frame the port runs at: read back from the device where it can say, else as stored.
+TLineFrame FrameInForce(const TComm& comm) {
+  TLineFrame frame{comm.BaudRate(), static_cast<std::uint8_t>(static_cast<int>(comm.ByteSize()) + 5),
+                   static_cast<std::uint8_t>(comm.Parity()), static_cast<std::uint8_t>(comm.StopBits())};
+  TLineFrame read;
+  return comm.LineInForce(read) ? read : frame;
+}
+
+// One setting of a frame as TComm has it (the rate, or an enumeration's ordinal).
+std::uint32_t Field(const TLineFrame& frame, TSetting setting) {
+  switch (setting) {
+    case TSetting::BaudRate:
+      return frame.BaudRate;
+    case TSetting::ByteSize:
+      return frame.ByteSize - 5u;
+    case TSetting::Parity:
+      return frame.Parity;
+    case TSetting::StopBits:
+      break;
+  }
+  return frame.StopBits;
+}
+
+std::uint32_t Stored(const TComm& comm, TSetting setting) {
+  switch (setting) {
+    case TSetting::BaudRate:
+      return comm.BaudRate();
+    case TSetting::ByteSize:
+      return static_cast<std::uint32_t>(comm.ByteSize());
+    case TSetting::Parity:
+      return static_cast<std::uint32_t>(comm.Parity());
+    case TSetting::StopBits:
+      break;
+  }
+  return static_cast<std::uint32_t>(comm.StopBits());
+}
+
+void Store(TComm& comm, TSetting setting, std::uint32_t value) {
+  switch (setting) {
+    case TSetting::BaudRate:
+      comm.SetBaudRate(value);
+      break;
+    case TSetting::ByteSize:
+      comm.SetByteSize(static_cast<TByteSize>(value));
+      break;
+    case TSetting::Parity:
+      // Parity is only stored by its setter; the client expects it on the line now.
+      if (static_cast<std::uint32_t>(comm.Parity()) != value) {
+        comm.SetParity(static_cast<TParity>(value));
+        comm.ReapplyLineSettings();
+      }
+      break;
+    case TSetting::StopBits:
+      comm.SetStopBits(static_cast<TStopBits>(value));
+      break;
+  }
+}
+
+// Sets one of the four settings of an open port and reads back what the device made of it. A device
+// that did not take the value (a rate its driver cannot make, 7 data bits on a pseudo-terminal) gets the
+// value it had back, rather than whatever its driver chose instead.
+TShareLineChange SetLine(TComm& comm, TSetting setting, std::uint32_t asked) {
+  TShareLineChange change;
+  change.Setting = setting;
+  change.Asked = asked;
+  change.Before = Field(FrameInForce(comm), setting);
+  if (!comm.IsOpen()) {
+    change.PortClosed = true;
+    change.InForce = change.Before;
+    return change;
+  }
+  const std::uint32_t previous = Stored(comm, setting);
+  Store(comm, setting, asked);
+  change.InForce = Field(FrameInForce(comm), setting);
+  if (!comm.LineSettingsTaken() || change.InForce != asked) {
+    Store(comm, setting, previous);
+    change.InForce = Field(FrameInForce(comm), setting);
+  }
+  return change;
+}
+
+// The port's line as an RFC 2217 client is told it, wire values.
 TComPortLine LineOf(const TComm& comm) {
+  const TLineFrame frame = FrameInForce(comm);
   TComPortLine line;
-  line.BaudRate = comm.BaudRate();
-  line.DataSize = static_cast<std::uint8_t>(static_cast<int>(comm.ByteSize()) + 5);
-  line.Parity = static_cast<std::uint8_t>(static_cast<int>(comm.Parity()) + 1);
-  line.StopSize = comm.StopBits() == TStopBits::_2 ? 2 : comm.StopBits() == TStopBits::_1_5 ? 3 : 1;
+  line.BaudRate = frame.BaudRate;
+  line.DataSize = frame.ByteSize;
+  line.Parity = static_cast<std::uint8_t>(frame.Parity + 1);
+  line.StopSize = frame.StopBits == 2 ? 2 : frame.StopBits == 1 ? 3 : 1;
   line.OutFlow = comm.Outx_CtsFlow()       ? telnet::cpo::OutFlowHardware
                  : comm.Outx_XonXoffFlow() ? telnet::cpo::OutFlowXonXoff
                                            : telnet::cpo::OutFlowNone;
-  line.InFlow = comm.Inx_XonXoffFlow() ? telnet::cpo::InFlowXonXoff : telnet::cpo::InFlowNone;
+  line.InFlow = comm.RtsControl() == TRtsControl::RtsHandshake ? telnet::cpo::InFlowHardware
+                : comm.Inx_XonXoffFlow()                       ? telnet::cpo::InFlowXonXoff
+                                                               : telnet::cpo::InFlowNone;
   line.Dtr = comm.DtrControl() != TDtrControl::DtrDisable;
   line.Rts = comm.RtsControl() != TRtsControl::RtsDisable;
+  line.Break = comm.BreakOn();
   return line;
 }
 
-// A line request of an RFC 2217 client, applied to the port.
-void Apply(TComm& comm, const TComPortRequest& request) {
-  using TKind = TComPortRequest::TKind;
+// A request of SET-CONTROL applied to an open port. Inbound hardware flow control alone is not offered:
+// the answer then says what stays in force.
+void Control(TComm& comm, std::uint32_t value) {
   namespace cpo = telnet::cpo;
-  const std::uint32_t v = request.Value;
-  switch (request.Kind) {
-    case TKind::BaudRate:
-      comm.SetBaudRate(v);
+  switch (value) {
+    case cpo::OutFlowNone:
+      comm.SetOutx_CtsFlow(false);
+      comm.SetOutx_XonXoffFlow(false);
       break;
-    case TKind::DataSize:
-      comm.SetByteSize(static_cast<TByteSize>(v - 5));
+    case cpo::OutFlowXonXoff:
+      comm.SetOutx_CtsFlow(false);
+      comm.SetOutx_XonXoffFlow(true);
       break;
-    case TKind::Parity:
-      comm.SetParity(static_cast<TParity>(v - 1));
+    case cpo::OutFlowHardware:
+      comm.SetOutx_XonXoffFlow(false);
+      comm.SetOutx_CtsFlow(true);
       break;
-    case TKind::StopSize:
-      comm.SetStopBits(v == 2 ? TStopBits::_2 : v == 3 ? TStopBits::_1_5 : TStopBits::_1);
+    case cpo::InFlowNone:
+      comm.SetInx_XonXoffFlow(false);
       break;
-    case TKind::Purge:
-      break;  // what is in flight between the port and its device cannot be called back from here
-    case TKind::Control:
-      switch (v) {
-        case cpo::OutFlowNone:
-          comm.SetOutx_CtsFlow(false);
-          comm.SetOutx_XonXoffFlow(false);
-          break;
-        case cpo::OutFlowXonXoff:
-          comm.SetOutx_CtsFlow(false);
-          comm.SetOutx_XonXoffFlow(true);
-          break;
-        case cpo::OutFlowHardware:
-          comm.SetOutx_XonXoffFlow(false);
-          comm.SetOutx_CtsFlow(true);
-          break;
-        case cpo::InFlowNone:
-          comm.SetInx_XonXoffFlow(false);
-          break;
-        case cpo::InFlowXonXoff:
-          comm.SetInx_XonXoffFlow(true);
-          break;
-        case cpo::BreakOn:
-        case cpo::BreakOff:
-          comm.SetBreak(v == cpo::BreakOn);
-          break;
-        case cpo::DtrOn:
-        case cpo::DtrOff:
-          comm.SetDtr(v == cpo::DtrOn);
-          break;
-        case cpo::RtsOn:
-        case cpo::RtsOff:
-          comm.SetRts(v == cpo::RtsOn);
-          break;
-        default:
-          break;
-      }
+    case cpo::InFlowXonXoff:
+      comm.SetInx_XonXoffFlow(true);
+      break;
+    case cpo::BreakOn:
+    case cpo::BreakOff:
+      comm.SetBreak(value == cpo::BreakOn);
+      break;
+    case cpo::DtrOn:
+    case cpo::DtrOff:
+      comm.SetDtr(value == cpo::DtrOn);
+      break;
+    case cpo::RtsOn:
+    case cpo::RtsOff:
+      comm.SetRts(value == cpo::RtsOn);
+      break;
+    default:
       break;
   }
 }
@@ -126,7 +196,7 @@ class TShareClient {
   }
 
   // Reads what the client sent, unless earlier bytes still wait for the port.
-  void Read(TComm& comm) {
+  void Read(TShareServer& server) {
     if (!toPort_.isEmpty()) {
       return;
     }
@@ -136,13 +206,12 @@ class TShareClient {
       const std::size_t n =
           decoder_.Decode(bytes.data(), static_cast<std::size_t>(bytes.size()), bytes.data(), events_);
       bytes.truncate(static_cast<qsizetype>(n));
+      // Another client, or the port's owner, may have changed the line since this one last asked.
+      comPort_.SetLine(LineOf(server.comm_));
       std::string reply;
-      std::vector<TComPortRequest> requests;
       for (const telnet::TTelnetEvent& event : events_) {
-        comPort_.Take(event, reply, requests);
-      }
-      for (const TComPortRequest& request : requests) {
-        Apply(comm, request);
+        comPort_.Take(event, reply,
+                      [&](const TComPortRequest& request) { return server.ApplyRequest(address_, request); });
       }
       Send(reply);
     }
@@ -239,7 +308,7 @@ void TShareServer::Accept() {
     TShareClient* raw = client.get();
     clients_.push_back(std::move(client));
     connect(socket, &QTcpSocket::readyRead, this, [this, raw] {
-      raw->Read(comm_);
+      raw->Read(*this);
       Pump();
     });
     connect(socket, &QTcpSocket::disconnected, this, [this, raw] {
@@ -250,10 +319,45 @@ void TShareServer::Accept() {
     raw->Start();
     emit ClientJoined(raw->Address());
     if (socket->bytesAvailable() > 0) {
-      raw->Read(comm_);
+      raw->Read(*this);
       Pump();
     }
   }
+}
+
+TComPortLine TShareServer::ApplyRequest(const QString& address, const TComPortRequest& request) {
+  using TKind = TComPortRequest::TKind;
+  const std::uint32_t v = request.Value;
+  std::optional<TShareLineChange> change;
+  switch (request.Kind) {
+    case TKind::BaudRate:
+      change = SetLine(comm_, TSetting::BaudRate, v);
+      break;
+    case TKind::DataSize:
+      change = SetLine(comm_, TSetting::ByteSize, v - 5);
+      break;
+    case TKind::Parity:
+      change = SetLine(comm_, TSetting::Parity, v - 1);
+      break;
+    case TKind::StopSize:
+      change = SetLine(comm_, TSetting::StopBits,
+                       static_cast<std::uint32_t>(v == 2   ? TStopBits::_2
+                                                  : v == 3 ? TStopBits::_1_5
+                                                           : TStopBits::_1));
+      break;
+    case TKind::Control:
+      // A closed port keeps what its next opening sets.
+      if (comm_.IsOpen()) {
+        Control(comm_, v);
+      }
+      break;
+    case TKind::Purge:
+      break;  // what is in flight between the port and its device cannot be called back from here
+  }
+  if (change && (change->Refused() || change->InForce != change->Before)) {
+    emit LineSet(address, *change);
+  }
+  return LineOf(comm_);
 }
 
 void TShareServer::Remove(TShareClient* client) {
@@ -287,7 +391,7 @@ void TShareServer::Pump() {
       if (client.Socket().bytesAvailable() == 0) {
         break;
       }
-      client.Read(comm_);
+      client.Read(*this);
     }
   }
   if (waiting && comm_.IsOpen()) {

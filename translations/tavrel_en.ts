@@ -538,48 +538,24 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
         <translation>When ticked, only the first match after each opening of the port is answered; otherwise every match</translation>
     </message>
     <message>
-        <source>新增(&amp;A)</source>
-        <translation>&amp;Add</translation>
-    </message>
-    <message>
         <source>在列表末尾加一条规则</source>
         <translation>Add a rule at the end of the list</translation>
-    </message>
-    <message>
-        <source>删除(&amp;D)</source>
-        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>删除选中的规则</source>
         <translation>Delete the selected rule</translation>
     </message>
     <message>
-        <source>上移(&amp;U)</source>
-        <translation>Move &amp;Up</translation>
-    </message>
-    <message>
         <source>选中的规则往前移</source>
         <translation>Move the selected rule up</translation>
-    </message>
-    <message>
-        <source>下移(&amp;W)</source>
-        <translation>Move Do&amp;wn</translation>
     </message>
     <message>
         <source>选中的规则往后移</source>
         <translation>Move the selected rule down</translation>
     </message>
     <message>
-        <source>导入(&amp;I)…</source>
-        <translation>&amp;Import…</translation>
-    </message>
-    <message>
         <source>从文件读入规则，替换当前规则</source>
         <translation>Read rules from a file, replacing the current ones</translation>
-    </message>
-    <message>
-        <source>导出(&amp;E)…</source>
-        <translation>&amp;Export…</translation>
     </message>
     <message>
         <source>把规则写到文件</source>
@@ -616,10 +592,6 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
     <message>
         <source>导入自动应答规则</source>
         <translation>Import Auto-Reply Rules</translation>
-    </message>
-    <message>
-        <source>JSON (*.json);;所有文件 (*)</source>
-        <translation>JSON (*.json);;All files (*)</translation>
     </message>
     <message>
         <source>导出自动应答规则</source>
@@ -1250,6 +1222,26 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
         <source>串口还有未发出的内容：请等它发完再开始传输</source>
         <translation>The port still has data to send: wait until it has gone out, then start the transfer</translation>
     </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>校验位</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>[%1] 要求%2为 %3，串口未打开，未设置</source>
+        <translation>[%1] %2: %3 asked for while the port is closed; not set</translation>
+    </message>
+    <message>
+        <source>[%1] 要求%2为 %3，设备未接受，仍为 %4</source>
+        <translation>[%1] %2: %3 asked for, the device did not take it; still %4</translation>
+    </message>
+    <message>
+        <source>[%1] 将%2设为 %3</source>
+        <translation>[%1] %2 set to %3</translation>
+    </message>
 </context>
 <context>
     <name>TFrmQuickSend</name>
@@ -1320,32 +1312,16 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
         <translation>The checksum added at the end</translation>
     </message>
     <message>
-        <source>新增(&amp;A)</source>
-        <translation>&amp;Add</translation>
-    </message>
-    <message>
         <source>在列表末尾加一条</source>
         <translation>Add an entry at the end of the list</translation>
-    </message>
-    <message>
-        <source>删除(&amp;D)</source>
-        <translation>&amp;Delete</translation>
     </message>
     <message>
         <source>删除选中的一条</source>
         <translation>Delete the selected entry</translation>
     </message>
     <message>
-        <source>上移(&amp;U)</source>
-        <translation>Move &amp;Up</translation>
-    </message>
-    <message>
         <source>选中的一条往前移</source>
         <translation>Move the selected entry up</translation>
-    </message>
-    <message>
-        <source>下移(&amp;W)</source>
-        <translation>Move Do&amp;wn</translation>
     </message>
     <message>
         <source>选中的一条往后移</source>
@@ -1380,16 +1356,8 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
         <translation>After the last entry start again from the first, until stopped</translation>
     </message>
     <message>
-        <source>导入(&amp;I)…</source>
-        <translation>&amp;Import…</translation>
-    </message>
-    <message>
         <source>从文件读入列表，替换当前列表</source>
         <translation>Read a list from a file, replacing the current one</translation>
-    </message>
-    <message>
-        <source>导出(&amp;E)…</source>
-        <translation>&amp;Export…</translation>
     </message>
     <message>
         <source>把列表写到文件</source>
@@ -1426,10 +1394,6 @@ There are no rules now: import a repaired file under Tools → Auto Reply, or ma
     <message>
         <source>导入快捷发送列表</source>
         <translation>Import Quick-Send List</translation>
-    </message>
-    <message>
-        <source>JSON (*.json);;所有文件 (*)</source>
-        <translation>JSON (*.json);;All files (*)</translation>
     </message>
     <message>
         <source>导出快捷发送列表</source>
@@ -2087,6 +2051,37 @@ Now: off</translation>
     <message>
         <source>全选</source>
         <translation>Select All</translation>
+    </message>
+</context>
+<context>
+    <name>TRowTable</name>
+    <message>
+        <source>新增(&amp;A)</source>
+        <translation>&amp;Add</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>上移(&amp;U)</source>
+        <translation>Move &amp;Up</translation>
+    </message>
+    <message>
+        <source>下移(&amp;W)</source>
+        <translation>Move Do&amp;wn</translation>
+    </message>
+    <message>
+        <source>导入(&amp;I)…</source>
+        <translation>&amp;Import…</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)…</source>
+        <translation>&amp;Export…</translation>
+    </message>
+    <message>
+        <source>JSON (*.json);;所有文件 (*)</source>
+        <translation>JSON (*.json);;All files (*)</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,8 @@ TAVREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 TAVREL_BUILD_PACKAGES=(build-essential cmake ninja-build qt6-base-dev qt6-charts-dev libgl-dev
   libgtest-dev googletest fonts-noto-cjk libicu-dev libfontconfig-dev libudev-dev pkgconf python3
   lrzsz qemu-system-arm u-boot-qemu ser2net socat python3-serial)
+# lld links the test programs much faster than the default linker.
+TAVREL_BUILD_PACKAGES+=(lld)
 # The install test validates the launcher entry.
 TAVREL_BUILD_PACKAGES+=(desktop-file-utils)
 # Scripts (工具 → 脚本) run in Qt's JavaScript engine; a pymodbus RTU slave is the far side of the Modbus
@@ -51,6 +53,8 @@ build_tree() {
   if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$TAVREL_ROOT}"
+    # The window tests' precompiled header is cached only with these.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_ctime}"
   fi
   cmake -S "$TAVREL_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "${configure[@]}" >/dev/null
   if [ ${#targets[@]} -gt 0 ]; then

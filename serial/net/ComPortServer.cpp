@@ -19,6 +19,57 @@ std::string Be32(std::uint32_t v) {
           static_cast<char>(v)};
 }
 
+// The line after a request that a port took as asked.
+TComPortLine Taken(TComPortLine line, const TComPortRequest& request) {
+  using TKind = TComPortRequest::TKind;
+  const std::uint32_t v = request.Value;
+  switch (request.Kind) {
+    case TKind::BaudRate:
+      line.BaudRate = v;
+      break;
+    case TKind::DataSize:
+      line.DataSize = static_cast<std::uint8_t>(v);
+      break;
+    case TKind::Parity:
+      line.Parity = static_cast<std::uint8_t>(v);
+      break;
+    case TKind::StopSize:
+      line.StopSize = static_cast<std::uint8_t>(v);
+      break;
+    case TKind::Purge:
+      break;
+    case TKind::Control:
+      switch (v) {
+        case cpo::OutFlowNone:
+        case cpo::OutFlowXonXoff:
+        case cpo::OutFlowHardware:
+          line.OutFlow = static_cast<std::uint8_t>(v);
+          break;
+        case cpo::BreakOn:
+        case cpo::BreakOff:
+          line.Break = v == cpo::BreakOn;
+          break;
+        case cpo::DtrOn:
+        case cpo::DtrOff:
+          line.Dtr = v == cpo::DtrOn;
+          break;
+        case cpo::RtsOn:
+        case cpo::RtsOff:
+          line.Rts = v == cpo::RtsOn;
+          break;
+        case cpo::InFlowNone:
+        case cpo::InFlowXonXoff:
+        case cpo::InFlowHardware:
+          line.InFlow = static_cast<std::uint8_t>(v);
+          break;
+        default:
+          break;
+      }
+      break;
+  }
+  return line;
+}
+
 }  // namespace
 
 std::string TComPortServer::Start() {
@@ -33,9 +84,16 @@ std::string TComPortServer::Start() {
 
 void TComPortServer::Take(const TTelnetEvent& event, std::string& reply,
                           std::vector<TComPortRequest>& requests) {
+  Take(event, reply, [&](const TComPortRequest& request) {
+    requests.push_back(request);
+    return Taken(line_, request);
+  });
+}
+
+void TComPortServer::Take(const TTelnetEvent& event, std::string& reply, const TComPortApply& apply) {
   if (event.Kind == TTelnetEvent::TKind::Subnegotiation) {
     if (event.Option == OptComPort && agreed_) {
-      Command(event.Payload, reply, requests);
+      Command(event.Payload, reply, apply);
     }
     return;
   }
@@ -57,8 +115,7 @@ void TComPortServer::Take(const TTelnetEvent& event, std::string& reply,
   }
 }
 
-void TComPortServer::Command(const std::string& payload, std::string& reply,
-                             std::vector<TComPortRequest>& requests) {
+void TComPortServer::Command(const std::string& payload, std::string& reply, const TComPortApply& apply) {
   if (payload.empty()) {
     return;
   }
@@ -79,35 +136,31 @@ void TComPortServer::Command(const std::string& payload, std::string& reply,
                                    static_cast<std::uint32_t>(static_cast<std::uint8_t>(value[2])) << 8 |
                                    static_cast<std::uint8_t>(value[3]);
         if (baud != 0) {
-          line_.BaudRate = baud;
-          requests.push_back({TKind::BaudRate, baud});
+          line_ = apply({TKind::BaudRate, baud});
         }
         reply += Answer(command, Be32(line_.BaudRate));
       }
       break;
     case cpo::SetDataSize:
       if (byte >= 5 && byte <= 8) {
-        line_.DataSize = byte;
-        requests.push_back({TKind::DataSize, byte});
+        line_ = apply({TKind::DataSize, byte});
       }
       reply += Answer(command, line_.DataSize);
       break;
     case cpo::SetParity:
       if (byte >= 1 && byte <= 5) {
-        line_.Parity = byte;
-        requests.push_back({TKind::Parity, byte});
+        line_ = apply({TKind::Parity, byte});
       }
       reply += Answer(command, line_.Parity);
       break;
     case cpo::SetStopSize:
       if (byte >= 1 && byte <= 3) {
-        line_.StopSize = byte;
-        requests.push_back({TKind::StopSize, byte});
+        line_ = apply({TKind::StopSize, byte});
       }
       reply += Answer(command, line_.StopSize);
       break;
     case cpo::SetControl:
-      reply += Answer(command, ControlAnswer(byte, requests));
+      reply += Answer(command, ControlAnswer(byte, apply));
       break;
     case cpo::NotifyLineState:
       reply += Answer(command, std::uint8_t{0});
@@ -124,7 +177,7 @@ void TComPortServer::Command(const std::string& payload, std::string& reply,
       break;
     case cpo::PurgeData:
       if (byte >= 1 && byte <= 3) {
-        requests.push_back({TKind::Purge, byte});
+        line_ = apply({TKind::Purge, byte});
       }
       reply += Answer(command, byte);
       break;
@@ -134,44 +187,41 @@ void TComPortServer::Command(const std::string& payload, std::string& reply,
   }
 }
 
-std::uint8_t TComPortServer::ControlAnswer(std::uint8_t value, std::vector<TComPortRequest>& requests) {
-  auto set = [&](std::uint8_t v) {
-    requests.push_back({TComPortRequest::TKind::Control, v});
-    return v;
-  };
+std::uint8_t TComPortServer::ControlAnswer(std::uint8_t value, const TComPortApply& apply) {
+  auto set = [&](std::uint8_t v) { line_ = apply({TComPortRequest::TKind::Control, v}); };
   switch (value) {
-    case 0:  // asks for the outbound flow control
-      return line_.OutFlow;
     case cpo::OutFlowNone:
     case cpo::OutFlowXonXoff:
     case cpo::OutFlowHardware:
-      line_.OutFlow = value;
-      return set(value);
-    case 4:  // asks for the break state
-      return line_.Break ? cpo::BreakOn : cpo::BreakOff;
+      set(value);
+      [[fallthrough]];
+    case 0:  // asks for the outbound flow control
+      return line_.OutFlow;
     case cpo::BreakOn:
     case cpo::BreakOff:
-      line_.Break = value == cpo::BreakOn;
-      return set(value);
-    case 7:  // asks for DTR
-      return line_.Dtr ? cpo::DtrOn : cpo::DtrOff;
+      set(value);
+      [[fallthrough]];
+    case 4:  // asks for the break state
+      return line_.Break ? cpo::BreakOn : cpo::BreakOff;
     case cpo::DtrOn:
     case cpo::DtrOff:
-      line_.Dtr = value == cpo::DtrOn;
-      return set(value);
-    case 10:  // asks for RTS
-      return line_.Rts ? cpo::RtsOn : cpo::RtsOff;
+      set(value);
+      [[fallthrough]];
+    case 7:  // asks for DTR
+      return line_.Dtr ? cpo::DtrOn : cpo::DtrOff;
     case cpo::RtsOn:
     case cpo::RtsOff:
-      line_.Rts = value == cpo::RtsOn;
-      return set(value);
-    case 13:  // asks for the inbound flow control
-      return line_.InFlow;
+      set(value);
+      [[fallthrough]];
+    case 10:  // asks for RTS
+      return line_.Rts ? cpo::RtsOn : cpo::RtsOff;
     case cpo::InFlowNone:
     case cpo::InFlowXonXoff:
     case cpo::InFlowHardware:
-      line_.InFlow = value;
-      return set(value);
+      set(value);
+      [[fallthrough]];
+    case 13:  // asks for the inbound flow control
+      return line_.InFlow;
     default:
       // DCD, DTR and DSR flow control are not offered: the answer says what stays in force.
       return line_.InFlow;

@@ -1,9 +1,11 @@
 #pragma once
 // The server side of RFC 2217 as a state machine without input or output of its own, for sharing an open
 // port: a client's negotiations and COM-PORT-OPTION commands become answers to send and requests for the
-// port. Every command is answered with the value in force (clients such as pySerial wait for that).
+// port. Every command is answered with the value in force after it, which is not the value asked for when
+// the port refused it (clients such as pySerial wait for that answer and check it).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct TComPortLine {
   bool Break = false;
 };
 
+// Applies one request to the port and gives the port's line after it, in force.
+using TComPortApply = std::function<TComPortLine(const TComPortRequest& request)>;
+
 class TComPortServer {
  public:
   explicit TComPortServer(const TComPortLine& line) : line_(line) {}
@@ -36,8 +41,14 @@ class TComPortServer {
   // What the server offers when a client connects: binary both ways, go-ahead suppressed, and DO
   // COM-PORT-OPTION.
   std::string Start();
-  // A client's event; the answer is appended to `reply`, what the port should do to `requests`.
+  // A client's event; the answer is appended to `reply`, and what the port should do goes to `apply`,
+  // whose line in force the answer carries.
+  void Take(const telnet::TTelnetEvent& event, std::string& reply, const TComPortApply& apply);
+  // The same for a port that takes every request as asked; the requests are appended to `requests`.
   void Take(const telnet::TTelnetEvent& event, std::string& reply, std::vector<TComPortRequest>& requests);
+  // The port's line as it is now, for the answers to queries: another client or the port's owner may
+  // have changed it since.
+  void SetLine(const TComPortLine& line) { line_ = line; }
   // NOTIFY-MODEMSTATE for a change to these levels (Ms* bits); empty when nothing the client's mask lets
   // through changed.
   std::string ModemState(std::uint32_t lines);
@@ -45,8 +56,8 @@ class TComPortServer {
   const TComPortLine& Line() const { return line_; }
 
  private:
-  void Command(const std::string& payload, std::string& reply, std::vector<TComPortRequest>& requests);
-  std::uint8_t ControlAnswer(std::uint8_t value, std::vector<TComPortRequest>& requests);
+  void Command(const std::string& payload, std::string& reply, const TComPortApply& apply);
+  std::uint8_t ControlAnswer(std::uint8_t value, const TComPortApply& apply);
 
   TComPortLine line_;
   bool agreed_ = false;

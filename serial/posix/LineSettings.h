@@ -5,5 +5,7 @@
 
 // False with errno set when the kernel refuses the settings.
 bool WriteLineSettings(int fd, const TCommBlock& block);
+// The frame the terminal runs at (LineFrameOf in Termios2.h); false when its settings cannot be read.
+bool ReadLineFrame(int fd, const TCommBlock& asked, TLineFrame& frame);
 // True when fd is a terminal whose settings can be read.
 bool IsTerminal(int fd);

@@ -56,10 +56,15 @@ bool TPosixDevice::SetState(const TCommBlock& block) {
   decode |= static_cast<std::uint32_t>(static_cast<unsigned char>(block.ErrorChar)) << 8;
   decode_.store(decode);
 
+  asked_ = block;
   const bool written = WriteLineSettings(fd_, block);
   SetModemLine(fd_, TIOCM_DTR, block.DtrControl());
   SetModemLine(fd_, TIOCM_RTS, block.RtsControl());
   return written;
+}
+
+bool TPosixDevice::LineInForce(TLineFrame& frame) const {
+  return ReadLineFrame(fd_, asked_, frame);
 }
 
 bool TPosixDevice::SetTimeouts(const TCommTimeouts& timeouts) {

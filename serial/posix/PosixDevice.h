@@ -18,6 +18,7 @@ class TPosixDevice final : public TCommDevice {
   TPosixDevice& operator=(const TPosixDevice&) = delete;
 
   bool SetState(const TCommBlock& block) override;
+  bool LineInForce(TLineFrame& frame) const override;
   bool SetTimeouts(const TCommTimeouts& timeouts) override;
   TCommTimeouts Timeouts() const override;
   void Purge(std::uint32_t flags) override;
@@ -41,6 +42,8 @@ class TPosixDevice final : public TCommDevice {
   std::size_t TakeStaged(char* buffer, std::size_t size);
 
   const int fd_;
+  // The owner's alone: the block last asked for, in whose terms the frame in force is told.
+  TCommBlock asked_;
 
   // Written by the owner's thread (settings), read by the reader.
   mutable std::mutex timeoutsLock_;

@@ -14,6 +14,17 @@
 #include <cmath>
 #include <iterator>
 
+namespace {
+
+// A driver that cannot make a rate takes another (its nearest, or its old one) without failing the
+// call, and says which in what it reports back. Within 3% a UART still talks to the far end.
+bool RateTaken(std::uint32_t wanted, std::uint32_t taken) {
+  const double w = wanted;
+  return std::abs(static_cast<double>(taken) - w) <= w * 0.03;
+}
+
+}  // namespace
+
 termios2 ToTermios2(const TCommBlock& block, const termios2& current) {
   termios2 t{};
   t.c_line = current.c_line;
@@ -105,17 +116,51 @@ bool WriteLineSettings(int fd, const TCommBlock& block) {
   if (!GetTermios2(fd, current) || !SetTermios2(fd, ToTermios2(block, current))) {
     return false;
   }
-  // A driver that cannot make a rate takes another (its nearest, or its old one) without failing the
-  // call, and says which in what it reports back. Within 3% a UART still talks to the far end.
   termios2 taken{};
   if (!GetTermios2(fd, taken)) {
     return false;
   }
-  const double wanted = block.BaudRate;
-  if (wanted > 0 && std::abs(static_cast<double>(taken.c_ospeed) - wanted) > wanted * 0.03) {
+  if (block.BaudRate > 0 && !RateTaken(block.BaudRate, taken.c_ospeed)) {
     errno = EINVAL;
     return false;
   }
+  return true;
+}
+
+TLineFrame LineFrameOf(const termios2& settings, const TCommBlock& asked) {
+  TLineFrame frame;
+  frame.BaudRate =
+      asked.BaudRate > 0 && RateTaken(asked.BaudRate, settings.c_ospeed) ? asked.BaudRate : settings.c_ospeed;
+  switch (settings.c_cflag & CSIZE) {
+    case CS5:
+      frame.ByteSize = 5;
+      break;
+    case CS6:
+      frame.ByteSize = 6;
+      break;
+    case CS7:
+      frame.ByteSize = 7;
+      break;
+    default:
+      frame.ByteSize = 8;
+      break;
+  }
+  if (settings.c_cflag & PARENB) {
+    const bool odd = settings.c_cflag & PARODD;
+    frame.Parity = (settings.c_cflag & CMSPAR) ? (odd ? 3 : 4) : (odd ? 1 : 2);
+  }
+  if (settings.c_cflag & CSTOPB) {
+    frame.StopBits = asked.StopBits != 0 ? asked.StopBits : 2;
+  }
+  return frame;
+}
+
+bool ReadLineFrame(int fd, const TCommBlock& asked, TLineFrame& frame) {
+  termios2 settings{};
+  if (!GetTermios2(fd, settings)) {
+    return false;
+  }
+  frame = LineFrameOf(settings, asked);
   return true;
 }
 

@@ -10,6 +10,11 @@
 // and the line discipline come from `current`; everything else is set from the block.
 termios2 ToTermios2(const TCommBlock& block, const termios2& current);
 
+// The frame a terminal's settings give, in the terms of the block asked for where termios cannot tell
+// them apart: a rate within a UART's tolerance of the one asked for is that rate, and CSTOPB is the one
+// and a half or two stop bits asked for (which of them the line sends is the UART's business).
+TLineFrame LineFrameOf(const termios2& settings, const TCommBlock& asked);
+
 // Reads and writes the line settings of an open terminal; false with errno set on failure.
 bool GetTermios2(int fd, termios2& out);
 bool SetTermios2(int fd, const termios2& settings);

@@ -64,6 +64,17 @@ bool TWin32Device::SetState(const TCommBlock& block) {
   return ::SetCommState(handle_, &dcb) != 0;
 }
 
+bool TWin32Device::LineInForce(TLineFrame& frame) const {
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (!::GetCommState(handle_, &dcb)) {
+    return false;
+  }
+  const TCommBlock block = ReadCommBlock(dcb);
+  frame = {block.BaudRate, block.ByteSize, block.Parity, block.StopBits};
+  return true;
+}
+
 bool TWin32Device::SetTimeouts(const TCommTimeouts& timeouts) {
   {
     std::lock_guard lock(timeoutsLock_);

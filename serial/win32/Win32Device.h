@@ -25,6 +25,7 @@ class TWin32Device final : public TCommDevice {
   HANDLE Handle() const { return handle_; }
 
   bool SetState(const TCommBlock& block) override;
+  bool LineInForce(TLineFrame& frame) const override;
   bool SetTimeouts(const TCommTimeouts& timeouts) override;
   TCommTimeouts Timeouts() const override;
   void Purge(std::uint32_t flags) override;

@@ -107,6 +107,81 @@ void TPeerProcess::Stop() {
   }
 }
 
+namespace {
+
+// One line out for every line in: "open", then "ok" or "refused REASON" for each setting. pySerial keeps
+// a refused value and would ask for it again with every later change, so it is put back.
+constexpr char PySerialLineScript[] = R"(import sys, serial
+port = serial.serial_for_url(sys.argv[1], baudrate=115200, timeout=1)
+print('open', flush=True)
+for line in sys.stdin:
+    name, value = line.split()
+    old = getattr(port, name)
+    try:
+        setattr(port, name, value if name == 'parity' else float(value) if '.' in value else int(value))
+        print('ok', flush=True)
+    except (serial.SerialException, ValueError) as e:
+        setattr(port, '_' + name, old)
+        print('refused', e, flush=True)
+port.close()
+)";
+
+}  // namespace
+
+TPySerialLine::TPySerialLine(const QString& url) {
+  const QString script = dir_.filePath(QStringLiteral("line.py"));
+  QFile file(script);
+  if (!file.open(QIODevice::WriteOnly) || file.write(PySerialLineScript) < 0) {
+    return;
+  }
+  file.close();
+  // Debian's interpreter, the one python3-serial is installed for (another python3 may come first on PATH).
+  process_ = std::make_unique<TPeerProcess>(QStringLiteral("/usr/bin/python3"), QStringList{script, url});
+}
+
+bool TPySerialLine::Opened() {
+  if (!process_ || !process_->Started()) {
+    return false;
+  }
+  WaitFor(
+      [&] {
+        return process_->Output().count('\n') > lines_ || process_->Process().state() == QProcess::NotRunning;
+      },
+      20000);
+  if (process_->Output().count('\n') <= lines_) {
+    return false;
+  }
+  ++lines_;
+  return process_->Output().startsWith("open\n");
+}
+
+QString TPySerialLine::Set(const QString& name, const QString& value) {
+  if (!process_) {
+    return {};
+  }
+  process_->Write((name + u' ' + value + u'\n').toUtf8());
+  WaitFor(
+      [&] {
+        return process_->Output().count('\n') > lines_ || process_->Process().state() == QProcess::NotRunning;
+      },
+      20000);
+  const QList<QByteArray> lines = process_->Output().split('\n');
+  if (lines.size() <= lines_ + 1) {
+    return {};
+  }
+  return QString::fromUtf8(lines[lines_++]);
+}
+
+bool TPySerialLine::Close() {
+  if (!process_) {
+    return false;
+  }
+  process_->CloseInput();
+  WaitFor([&] { return process_->Process().state() == QProcess::NotRunning; }, 20000);
+  return process_->Process().state() == QProcess::NotRunning &&
+         process_->Process().exitStatus() == QProcess::NormalExit && process_->Process().exitCode() == 0;
+}
+
 TSer2net::TSer2net(std::vector<TConnection> connections) : connections_(std::move(connections)) {}
 
 bool TSer2net::Start(bool samePorts) {

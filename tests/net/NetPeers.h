@@ -20,6 +20,8 @@ bool UdpBound(quint16 port);
 // The output speed of a terminal in bits per second, however it was set (0 on failure). On Linux a
 // pseudo-terminal's master reaches its slave's settings.
 unsigned PtyOutputSpeed(int fd);
+// Whether the terminal sends more than one stop bit (CSTOPB).
+bool PtyTwoStopBits(int fd);
 
 // A program started by the test; killed when its owner goes.
 class TPeerProcess {
@@ -44,6 +46,27 @@ class TPeerProcess {
   QByteArray output_;
   QByteArray errors_;
   bool started_ = false;
+};
+
+// pySerial's RFC 2217 client (Debian's python3-serial) on a URL, at 115200 8N1, changing one setting at
+// a time as the test says.
+class TPySerialLine {
+ public:
+  explicit TPySerialLine(const QString& url);
+  // Waits until it has connected and set its line; false when it did not.
+  bool Opened();
+  // Sets one of pySerial's settings ("baudrate", "bytesize", "parity", "stopbits") and waits for the
+  // server's answer: "ok" when pySerial was answered with the value it asked for, otherwise "refused"
+  // and pySerial's reason; empty when it never answered.
+  QString Set(const QString& name, const QString& value);
+  // Lets it close the port and end; false when it did not end well.
+  bool Close();
+  QByteArray Errors() { return process_ ? process_->Errors() : QByteArray(); }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<TPeerProcess> process_;
+  int lines_ = 0;
 };
 
 // ser2net with a YAML file written here: one connection per entry, each on a free port.

@@ -1,5 +1,6 @@
 // The RFC 2217 server's state machine of a shared port: its offer, its answers to negotiations, and the
-// answer and port request for each COM-PORT-OPTION command.
+// answer and port request for each COM-PORT-OPTION command, for a port that takes every request and for
+// one that refuses some.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,6 +97,56 @@ TEST(ComPortServer, EveryCommandIsAnsweredWithTheValueInForce) {
     EXPECT_EQ(reply, c.reply);
     EXPECT_EQ(requests, c.requests);
   }
+}
+
+// A port that refuses some requests: the answer carries what it has in force, not what was asked for.
+TEST(ComPortServer, ARefusedRequestIsAnsweredWithTheValueInForce) {
+  struct TCase {
+    const char* name;
+    TTelnetEvent in;
+    std::string reply;
+  };
+  const std::vector<TCase> cases = {
+      {"baud taken", Sub({1, 0, 0, 0x25, 0x80}), Answer({101, 0, 0, 0x25, 0x80})},
+      {"baud refused", Sub({1, 0, 0x2D, 0xC6, 0xC0}), Answer({101, 0, 0, 0x25, 0x80})},
+      {"7 data bits kept at 8", Sub({2, 7}), Answer({102, 8})},
+      {"even parity kept at none", Sub({3, 3}), Answer({103, 1})},
+      {"2 stop bits taken", Sub({4, 2}), Answer({104, 2})},
+      {"DTR off refused", Sub({5, 9}), Answer({105, 8})},
+      {"inbound hardware flow refused", Sub({5, 16}), Answer({105, 14})},
+      {"break on taken", Sub({5, 5}), Answer({105, 5})},
+  };
+  TComPortLine inForce;  // 9600 8N1, DTR and RTS on
+  std::vector<TComPortRequest> seen;
+  auto port = [&](const TComPortRequest& request) {
+    seen.push_back(request);
+    using TReqKind = TComPortRequest::TKind;
+    if (request.Kind == TReqKind::BaudRate && request.Value <= 115200) {
+      inForce.BaudRate = request.Value;
+    } else if (request.Kind == TReqKind::StopSize) {
+      inForce.StopSize = static_cast<std::uint8_t>(request.Value);
+    } else if (request.Kind == TReqKind::Control && request.Value == cpo::BreakOn) {
+      inForce.Break = true;
+    }
+    return inForce;
+  };
+  TComPortServer server{TComPortLine{}};
+  std::string reply;
+  server.Take(Negotiate(Will, OptComPort), reply, port);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    reply.clear();
+    const std::size_t before = seen.size();
+    server.Take(c.in, reply, port);
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(seen.size(), before + 1) << "every request goes to the port";
+  }
+  // A query answers the line the port has now, changed elsewhere since.
+  inForce.BaudRate = 1200;
+  server.SetLine(inForce);
+  reply.clear();
+  server.Take(Sub({1, 0, 0, 0, 0}), reply, port);
+  EXPECT_EQ(reply, Answer({101, 0, 0, 0x04, 0xB0}));
 }
 
 TEST(ComPortServer, ModemStateGoesOutOnChangesThroughTheMask) {

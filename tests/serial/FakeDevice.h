@@ -22,6 +22,9 @@ class TFakeDevice final : public TCommDevice {
     std::atomic<bool> LineEvents{false};    // false: no modem status or lines, like a pseudo-terminal
     std::atomic<bool> LineGone{false};      // line checks fail as on a pulled adapter (EIO)
     std::atomic<std::uint32_t> MaxBaud{0};  // a driver that refuses faster rates (0: takes any)
+    // The driver reports the frame last asked for as in force (a UART, which takes 7E1 where a
+    // pseudo-terminal keeps 8N1); otherwise the pseudo-terminal's own frame is reported.
+    std::atomic<bool> TakesFrame{false};
     // The driver's error counters moved by these since the last ClearErrors (Counted: it keeps counters).
     std::atomic<bool> Counted{false};
     std::atomic<std::uint32_t> CountFrame{0}, CountParity{0}, CountOverrun{0}, CountBufferOverrun{0},
@@ -70,6 +73,16 @@ class TFakeDevice final : public TCommDevice {
     }
     const bool taken = real_->SetState(block);
     return taken && (script_.MaxBaud == 0 || block.BaudRate <= script_.MaxBaud);
+  }
+  bool LineInForce(TLineFrame& frame) const override {
+    if (!real_->LineInForce(frame)) {
+      return false;
+    }
+    if (script_.TakesFrame && !states_.empty()) {
+      const TCommBlock& asked = states_.back();
+      frame = {frame.BaudRate, asked.ByteSize, asked.Parity, asked.StopBits};
+    }
+    return true;
   }
   bool SetTimeouts(const TCommTimeouts& timeouts) override {
     timeouts_.push_back(timeouts);

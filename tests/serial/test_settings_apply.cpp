@@ -1,5 +1,6 @@
 // When a setting reaches the device: equal values never, changes on an open port at once and once, Parity
-// and CommName never by themselves, a closed port only stores.
+// and CommName never by themselves (Parity when the line is written again), a closed port only stores;
+// and the frame in force read back from the device.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -99,6 +100,45 @@ TEST(SettingsApply, ParityWaitsForTheNextLineChange) {
   ASSERT_EQ(devices.States.size(), 2u);
   EXPECT_EQ(devices.States.back().Parity, 1);
   EXPECT_EQ(devices.States.back().BaudRate, 57600u);
+}
+
+TEST(SettingsApply, ReapplyingWritesTheStoredParityAtOnceAndNothingWhileClosed) {
+  TPty pty;
+  TFakeDevices devices;
+  TComm comm;
+  comm.SetDeviceFactory(devices.Factory());
+  comm.SetCommName(pty.SlavePath());
+  comm.ReapplyLineSettings();
+  EXPECT_TRUE(devices.States.empty());
+  comm.OpenPort();
+  comm.SetParity(TParity::Space);
+  comm.ReapplyLineSettings();
+  ASSERT_EQ(devices.States.size(), 2u);
+  EXPECT_EQ(devices.States.back().Parity, 4);
+}
+
+// The frame in force is the driver's, read back; the settings read back as written. A pseudo-terminal
+// keeps 8 data bits and no parity whatever it is asked, and keeps the rate and the stop bits.
+TEST(SettingsApply, TheFrameInForceIsReadBackFromTheDevice) {
+  TPty pty;
+  TComm comm;
+  comm.SetCommName(pty.SlavePath());
+  TLineFrame frame;
+  EXPECT_FALSE(comm.LineInForce(frame)) << "closed";
+  comm.SetBaudRate(57600);
+  comm.SetByteSize(TByteSize::_7);
+  comm.SetParity(TParity::Even);
+  comm.SetStopBits(TStopBits::_2);
+  comm.OpenPort();
+  ASSERT_TRUE(comm.LineInForce(frame));
+  EXPECT_EQ(frame, (TLineFrame{57600, 8, 0, 2}));
+  EXPECT_EQ(comm.ByteSize(), TByteSize::_7);
+  EXPECT_EQ(comm.Parity(), TParity::Even);
+  comm.SetBaudRate(9600);
+  ASSERT_TRUE(comm.LineInForce(frame));
+  EXPECT_EQ(frame.BaudRate, 9600u);
+  comm.ClosePort();
+  EXPECT_FALSE(comm.LineInForce(frame));
 }
 
 TEST(SettingsApply, OpeningAppliesEverythingStoredWhileClosed) {

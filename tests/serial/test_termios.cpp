@@ -1,11 +1,12 @@
-// The control block as Linux terminal settings: the pure mapping field by field, and a real
-// pseudo-terminal taking them (speeds, flow control and its characters).
+// The control block as Linux terminal settings: the pure mapping field by field both ways, and a real
+// pseudo-terminal taking them (speeds, flow control and its characters) and keeping a frame of its own.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "Pty.h"
+#include "posix/LineSettings.h"
 #include "posix/Termios2.h"
 
 namespace {
@@ -83,6 +84,67 @@ TEST(Termios, CustomFlowCharacters) {
   const termios2 t = ToTermios2(b, termios2{});
   EXPECT_EQ(t.c_cc[VSTART], 'q');
   EXPECT_EQ(t.c_cc[VSTOP], 's');
+}
+
+struct TFrameCase {
+  const char* name;
+  tcflag_t cflag;
+  unsigned speed;    // as the driver reports it
+  TCommBlock asked;  // what was asked for
+  TLineFrame frame;  // what is told as in force
+};
+
+TCommBlock AtRate(std::uint32_t rate) {
+  TCommBlock b = Block(0x1);
+  b.BaudRate = rate;
+  return b;
+}
+
+class FrameInForce : public testing::TestWithParam<TFrameCase> {};
+
+TEST_P(FrameInForce, IsToldInTheTermsAskedFor) {
+  termios2 t{};
+  t.c_cflag = Base | GetParam().cflag;
+  t.c_ospeed = GetParam().speed;
+  t.c_ispeed = GetParam().speed;
+  EXPECT_EQ(LineFrameOf(t, GetParam().asked), GetParam().frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FrameInForce,
+    testing::Values(
+        TFrameCase{"asIs", CS8, 115200, Block(0x1), {115200, 8, 0, 0}},
+        TFrameCase{
+            "sevenOddTwo", CS7 | PARENB | PARODD | CSTOPB, 115200, Block(0x1, 7, 1, 2), {115200, 7, 1, 2}},
+        TFrameCase{"mark", CS8 | PARENB | PARODD | CMSPAR, 115200, Block(0x1, 8, 3), {115200, 8, 3, 0}},
+        TFrameCase{"space", CS6 | PARENB | CMSPAR, 115200, Block(0x1, 6, 4), {115200, 6, 4, 0}},
+        // termios has one flag for both: the one asked for stands.
+        TFrameCase{"oneAndAHalf", CS5 | CSTOPB, 115200, Block(0x1, 5, 0, 1), {115200, 5, 0, 1}},
+        TFrameCase{"twoNotAsked", CS5 | CSTOPB, 115200, Block(0x1, 5, 0, 0), {115200, 5, 0, 2}},
+        // A pseudo-terminal asked for 7E1.
+        TFrameCase{"keptItsOwn", CS8, 115200, Block(0x1, 7, 2), {115200, 8, 0, 0}},
+        TFrameCase{"nearRate", CS8, 74853, AtRate(74880), {74880, 8, 0, 0}},
+        TFrameCase{"otherRate", CS8, 38400, Block(0x1), {38400, 8, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a pseudo-terminal keeps of a frame: the rate and the stop bits; 8 data bits and no parity stay.
+TEST(FrameInForceOnPty, KeepsTheRateAndStopBitsButNotTheDataBitsOrParity) {
+  TPty pty;
+  const int fd =
+      ::open(pty.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  TCommBlock b = Block(0x1, 7, 2, 2);
+  b.BaudRate = 57600;
+  ASSERT_TRUE(WriteLineSettings(fd, b)) << "the kernel does not refuse the frame";
+  TLineFrame frame;
+  ASSERT_TRUE(ReadLineFrame(fd, b, frame));
+  EXPECT_EQ(frame, (TLineFrame{57600, 8, 0, 2}));
+  // The master side sees the same settings.
+  termios2 master{};
+  ASSERT_TRUE(GetTermios2(pty.Master(), master));
+  EXPECT_EQ(master.c_ospeed, 57600u);
+  EXPECT_TRUE(master.c_cflag & CSTOPB);
+  ::close(fd);
 }
 
 class TermiosOnPty : public testing::TestWithParam<std::uint32_t> {};

@@ -1,5 +1,6 @@
 // Sharing an open port: TComm on a pseudo-terminal (the test plays the device), clients on real loopback
-// connections, and pySerial's RFC 2217 client setting the line through the shared port.
+// connections, and pySerial's RFC 2217 client setting the line through the shared port and being told
+// what the device took.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../serial/FakeDevice.h"
 #include "CommCodes.h"
 #include "NetPeers.h"
 #include "Pty.h"
@@ -83,6 +85,16 @@ class TClient {
   std::thread reader_;
 };
 
+// The four bytes of a rate as RFC 2217 sends them.
+std::string Be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+QByteArray Bytes(const std::string& s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
 class ShareServer : public testing::Test {
  protected:
   void SetUp() override {
@@ -97,6 +109,10 @@ class ShareServer : public testing::Test {
                      [this](const QByteArray& bytes, const QString& address) {
                        sent += bytes;
                        senders << address;
+                     });
+    QObject::connect(&share, &TShareServer::LineSet,
+                     [this](const QString& address, const TShareLineChange& change) {
+                       lineSets.push_back({address, change});
                      });
     QObject::connect(&share, &TShareServer::ClientDropped,
                      [this](const QString& address, TShareServer::TDropReason reason) {
@@ -129,9 +145,20 @@ class ShareServer : public testing::Test {
     return bytes;
   }
 
+  // Reopens the port on a wrapped device whose driver the test scripts.
+  void ReopenOnFakeDevice() {
+    comm.ClosePort();
+    comm.SetDeviceFactory(devices.Factory());
+    comm.OpenPort();
+  }
+
   TPty pty;
+  // Before the component: its device goes first.
+  TFakeDevices devices;
   TComm comm;
   TShareServer share{comm};
+  // Every TShareServer::LineSet, with the client that asked.
+  std::vector<std::pair<QString, TShareLineChange>> lineSets;
   QByteArray sent;
   QStringList senders;
   std::vector<std::pair<QString, TShareServer::TDropReason>> dropped;
@@ -266,6 +293,133 @@ TEST_F(ShareServer, TavrelsOwnClientSetsTheBaudRateThroughTheSharedPort) {
   ASSERT_TRUE(WaitFor([&] { return got.size() >= bytes.size(); }));
   EXPECT_TRUE(got == bytes);
   far.ClosePort();
+}
+
+// A client's change is read back from the device: taken, it is told as in force; refused (a pseudo-
+// terminal keeps 8 data bits), the line stays as it was and pySerial is told so, not told it took.
+TEST_F(ShareServer, PySerialIsAnsweredWithTheLineInForce) {
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Rfc2217));
+  comm.SetBaudRate(115200);
+  TPySerialLine python(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share.Port()));
+  ASSERT_TRUE(python.Opened()) << python.Errors().toStdString();
+  EXPECT_TRUE(lineSets.empty()) << "the client asked for the line in force";
+
+  using TSetting = TShareLineChange::TSetting;
+  struct TStep {
+    const char* name;
+    const char* value;
+    const char* outcome;
+    TShareLineChange change;  // Setting, Asked, Before, InForce
+  };
+  const std::vector<TStep> steps = {
+      {"baudrate", "9600", "ok", {TSetting::BaudRate, 9600, 115200, 9600}},
+      {"stopbits", "2", "ok", {TSetting::StopBits, 2, 0, 2}},
+      {"bytesize", "7", "refused remote rejected value for option 'datasize'", {TSetting::ByteSize, 2, 3, 3}},
+      {"parity", "E", "refused remote rejected value for option 'parity'", {TSetting::Parity, 2, 0, 0}},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::size_t before = lineSets.size();
+    EXPECT_EQ(python.Set(QString::fromLatin1(step.name), QString::fromLatin1(step.value)).toStdString(),
+              step.outcome);
+    ASSERT_EQ(lineSets.size(), before + 1);
+    const auto& [address, change] = lineSets.back();
+    EXPECT_TRUE(address.startsWith(QStringLiteral("127.0.0.1:"))) << address.toStdString();
+    EXPECT_EQ(change.Setting, step.change.Setting);
+    EXPECT_EQ(change.Asked, step.change.Asked);
+    EXPECT_EQ(change.Before, step.change.Before);
+    EXPECT_EQ(change.InForce, step.change.InForce);
+    EXPECT_FALSE(change.PortClosed);
+  }
+  EXPECT_EQ(PtyOutputSpeed(pty.Master()), 9600u);
+  EXPECT_TRUE(PtyTwoStopBits(pty.Master()));
+  EXPECT_EQ(comm.BaudRate(), 9600u);
+  EXPECT_EQ(comm.StopBits(), TStopBits::_2);
+  EXPECT_EQ(comm.ByteSize(), TByteSize::_8) << "the refused value is not kept";
+  EXPECT_EQ(comm.Parity(), TParity::None);
+  EXPECT_TRUE(python.Close()) << python.Errors().toStdString();
+}
+
+// On a device that takes what it is asked (a UART), parity reaches the line at once, and a rate its driver
+// cannot make is answered with the rate in force, which the line keeps.
+TEST_F(ShareServer, ARateTheDriverRefusesIsAnsweredWithTheRateInForce) {
+  devices.Script.MaxBaud = 115200;
+  devices.Script.TakesFrame = true;
+  comm.SetBaudRate(115200);
+  ReopenOnFakeDevice();
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Rfc2217));
+  TClient client(share.Port());
+  ASSERT_TRUE(client.Connected());
+  client.Send(Bytes(telnet::Negotiation(telnet::Will, telnet::OptComPort)));
+
+  struct TCase {
+    const char* name;
+    std::string command;
+    std::string answer;
+    TShareLineChange change;
+  };
+  using TSetting = TShareLineChange::TSetting;
+  namespace cpo = telnet::cpo;
+  const std::vector<TCase> cases = {
+      {"refused rate",
+       telnet::ComPortCommand(cpo::SetBaudRate, Be32(921600)),
+       telnet::ComPortCommand(cpo::SetBaudRate + cpo::ServerOffset, Be32(115200)),
+       {TSetting::BaudRate, 921600, 115200, 115200}},
+      {"even parity",
+       telnet::ComPortCommand(cpo::SetParity, std::uint8_t{3}),
+       telnet::ComPortCommand(cpo::SetParity + cpo::ServerOffset, std::uint8_t{3}),
+       {TSetting::Parity, 2, 0, 2}},
+      {"7 data bits",
+       telnet::ComPortCommand(cpo::SetDataSize, std::uint8_t{7}),
+       telnet::ComPortCommand(cpo::SetDataSize + cpo::ServerOffset, std::uint8_t{7}),
+       {TSetting::ByteSize, 2, 3, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t states = devices.States.size();
+    const std::size_t before = lineSets.size();
+    client.Send(Bytes(c.command));
+    ASSERT_TRUE(WaitFor([&] { return client.Got().contains(Bytes(c.answer)); }))
+        << client.Got().toHex().toStdString();
+    ASSERT_EQ(lineSets.size(), before + 1);
+    EXPECT_EQ(lineSets.back().second.Asked, c.change.Asked);
+    EXPECT_EQ(lineSets.back().second.Before, c.change.Before);
+    EXPECT_EQ(lineSets.back().second.InForce, c.change.InForce);
+    EXPECT_GT(devices.States.size(), states) << "the line was written at once";
+  }
+  EXPECT_EQ(comm.BaudRate(), 115200u);
+  EXPECT_EQ(PtyOutputSpeed(pty.Master()), 115200u) << "the line is back at the rate in force";
+  EXPECT_TRUE(comm.LineSettingsTaken());
+  EXPECT_EQ(devices.States.back().Parity, 2);
+  EXPECT_EQ(devices.States.back().ByteSize, 7);
+  comm.ClosePort();
+}
+
+// Queries answer the line as it is now, whoever changed it; a closed port takes no change.
+TEST_F(ShareServer, EveryClientIsToldTheLineAsItIsNowAndAClosedPortTakesNothing) {
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Rfc2217));
+  TClient a(share.Port());
+  TClient b(share.Port());
+  const QByteArray will = Bytes(telnet::Negotiation(telnet::Will, telnet::OptComPort));
+  a.Send(will);
+  b.Send(will);
+  namespace cpo = telnet::cpo;
+  const QByteArray rateAnswer57600 =
+      Bytes(telnet::ComPortCommand(cpo::SetBaudRate + cpo::ServerOffset, Be32(57600)));
+  a.Send(Bytes(telnet::ComPortCommand(cpo::SetBaudRate, Be32(57600))));
+  ASSERT_TRUE(WaitFor([&] { return a.Got().contains(rateAnswer57600); }));
+  b.Send(Bytes(telnet::ComPortCommand(cpo::SetBaudRate, Be32(0))));
+  EXPECT_TRUE(WaitFor([&] { return b.Got().contains(rateAnswer57600); })) << b.Got().toHex().toStdString();
+
+  comm.ClosePort();
+  const std::size_t before = lineSets.size();
+  a.Send(Bytes(telnet::ComPortCommand(cpo::SetBaudRate, Be32(9600))));
+  ASSERT_TRUE(WaitFor([&] { return lineSets.size() == before + 1; }));
+  EXPECT_TRUE(lineSets.back().second.PortClosed);
+  EXPECT_TRUE(lineSets.back().second.Refused());
+  EXPECT_EQ(lineSets.back().second.InForce, 57600u);
+  EXPECT_EQ(comm.BaudRate(), 57600u) << "the next opening sets what the window shows";
+  comm.OpenPort();
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ TEST_F(WinePort, ControlBlockRoundTrip) {
     EXPECT_EQ(back.Flags & CommFlag::InX, block.Flags & CommFlag::InX) << c.Baud;
     EXPECT_EQ(back.XonChar, c.Xon);
     EXPECT_EQ(back.XoffChar, c.Xoff);
+    // The frame in force is the driver's own.
+    TLineFrame frame;
+    ASSERT_TRUE(device_->LineInForce(frame));
+    EXPECT_EQ(frame, (TLineFrame{back.BaudRate, back.ByteSize, back.Parity, back.StopBits}));
   }
 }
 
@@ -130,6 +134,11 @@ TEST_F(WinePort, DataBitsAndParityReachTheLine) {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
   ASSERT_TRUE(::GetCommState(Win32().Handle(), &dcb));
+  // What the driver kept is what is told as in force, there or not.
+  TLineFrame frame;
+  ASSERT_TRUE(device_->LineInForce(frame));
+  EXPECT_EQ(frame.ByteSize, dcb.ByteSize);
+  EXPECT_EQ(frame.Parity, dcb.Parity);
   if (RunningUnderWine() && dcb.ByteSize == 8) {
     GTEST_SKIP() << "on a pseudo-terminal Wine keeps 8 data bits and no parity";
   }

@@ -2,15 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
+
+#include "ConfigFile.h"
 
 TSendOptions ReplyOptions(const TAutoReplyRule& rule) {
   return TSendOptions{rule.ending, true, rule.checksum};
@@ -66,18 +65,11 @@ std::optional<TAutoReplyList> AutoReplyFromJson(const QByteArray& json, QString*
 }
 
 QString AutoReplyPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QStringLiteral("/tavrel/autoreply.json");
+  return ConfigFilePath(QStringLiteral("autoreply.json"));
 }
 
 bool SaveAutoReply(const QString& path, const TAutoReplyList& rules, QString* error) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(AutoReplyToJson(rules)) < 0 || !file.commit()) {
-    *error = file.errorString();
-    return false;
-  }
-  return true;
+  return SaveWholeFile(path, AutoReplyToJson(rules), error);
 }
 
 TAutoReplyLoad LoadAutoReply(const QString& path) {

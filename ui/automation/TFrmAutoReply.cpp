@@ -4,10 +4,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,37 +14,26 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <initializer_list>
 
 #include "Application.h"
 #include "AutoReplyEngine.h"
 #include "Dialogs.h"
 #include "NamedChoice.h"
+#include "RowTable.h"
 
 namespace {
 
-enum TColumn { ColOn, ColName, ColKind, ColPattern, ColReply, ColDelay, ColOnce, ColCount };
+enum TColumn { ColOn, ColName, ColKind, ColPattern, ColReply, ColDelay, ColOnce };
 
 QString Title() {
   return QCoreApplication::translate("TFrmAutoReply", "自动应答");
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(toolTip);
-  return button;
 }
 
 QLabel* Buddy(QWidget* parent, const QString& caption, QWidget* buddy) {
   auto* label = new QLabel(caption, parent);
   label->setBuddy(buddy);
   return label;
-}
-
-QString OneLine(QString text) {
-  return text.replace(QStringLiteral("\r\n"), QStringLiteral("⏎")).replace(u'\n', QStringLiteral("⏎"));
 }
 
 }  // namespace
@@ -73,16 +60,56 @@ TFrmAutoReply::TFrmAutoReply(TAutoReplyEngine& engine, QWidget* parent)
 }
 
 void TFrmAutoReply::CreateControls() {
-  Table = new QTableWidget(0, ColCount, this);
-  Table->setObjectName(QStringLiteral("Table"));
-  Table->setHorizontalHeaderLabels(
-      {tr("启用"), tr("名称"), tr("匹配"), tr("模式"), tr("应答"), tr("延时"), tr("次数")});
-  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Table->setSelectionMode(QAbstractItemView::SingleSelection);
-  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Table->horizontalHeader()->setSectionResizeMode(ColPattern, QHeaderView::Stretch);
-  Table->verticalHeader()->setVisible(false);
-  Table->setToolTip(tr("收到的数据与某条规则的模式相符时，自动发送它的应答"));
+  rows_ = new TRowList<TAutoReplyRule>(
+      this, rules_,
+      {.headers = {tr("启用"), tr("名称"), tr("匹配"), tr("模式"), tr("应答"), tr("延时"), tr("次数")},
+       .stretchColumn = ColPattern,
+       .nameColumn = ColName,
+       .tableTip = tr("收到的数据与某条规则的模式相符时，自动发送它的应答"),
+       .addTip = tr("在列表末尾加一条规则"),
+       .removeTip = tr("删除选中的规则"),
+       .upTip = tr("选中的规则往前移"),
+       .downTip = tr("选中的规则往后移"),
+       .importTip = tr("从文件读入规则，替换当前规则"),
+       .exportTip = tr("把规则写到文件"),
+       .importTitle = tr("导入自动应答规则"),
+       .exportTitle = tr("导出自动应答规则"),
+       .exportName = QStringLiteral("autoreply.json"),
+       .importFailed = tr("无法导入 %1：%2。请选择导出的自动应答规则文件"),
+       .exportFailed = tr("无法导出到 %1：%2。请换一个文件夹")},
+      {.changed = [this] { Changed(); },
+       .show = [this] { ShowRule(); },
+       .read =
+           [this](const QString& path, QString* error) {
+             QFile file(path);
+             if (!file.open(QIODevice::ReadOnly)) {
+               *error = file.errorString();
+               return false;
+             }
+             const std::optional<TAutoReplyList> rules = AutoReplyFromJson(file.readAll(), error);
+             if (rules) {
+               mayWrite_ = true;
+               SetRules(*rules);
+               Changed();
+             }
+             return rules.has_value();
+           },
+       .write = [this](const QString& path, QString* error) { return SaveAutoReply(path, rules_, error); }},
+      [](int number) {
+        TAutoReplyRule rule;
+        rule.name = tr("规则 %1").arg(number);
+        return rule;
+      },
+      [](const TAutoReplyRule& r) {
+        return QStringList{r.enabled ? QStringLiteral("✔") : QString(),
+                           r.name,
+                           ShownName(PatternKindName(r.pattern.kind)),
+                           r.pattern.text,
+                           (r.hex ? tr("[十六进制] ") : QString()) + OneLine(r.reply),
+                           QStringLiteral("%1 ms").arg(r.delayMs),
+                           r.once ? tr("一次") : tr("每次")};
+      });
+  Table = rows_->Table;
 
   cbEnabled = new QCheckBox(tr("启用(&N)"), this);
   cbEnabled->setObjectName(QStringLiteral("cbEnabled"));
@@ -131,12 +158,14 @@ void TFrmAutoReply::CreateControls() {
   lbProblem->setStyleSheet(QStringLiteral("color: #b00000"));
   lbProblem->setWordWrap(true);
 
-  btnAdd = Button(this, "btnAdd", tr("新增(&A)"), tr("在列表末尾加一条规则"));
-  btnRemove = Button(this, "btnRemove", tr("删除(&D)"), tr("删除选中的规则"));
-  btnUp = Button(this, "btnUp", tr("上移(&U)"), tr("选中的规则往前移"));
-  btnDown = Button(this, "btnDown", tr("下移(&W)"), tr("选中的规则往后移"));
-  btnImport = Button(this, "btnImport", tr("导入(&I)…"), tr("从文件读入规则，替换当前规则"));
-  btnExport = Button(this, "btnExport", tr("导出(&E)…"), tr("把规则写到文件"));
+  QHBoxLayout* edit = rows_->MakeEditButtons();
+  rows_->MakeFileButtons(edit);
+  btnAdd = rows_->btnAdd;
+  btnRemove = rows_->btnRemove;
+  btnUp = rows_->btnUp;
+  btnDown = rows_->btnDown;
+  btnImport = rows_->btnImport;
+  btnExport = rows_->btnExport;
 
   auto* editor = new QFormLayout;
   auto* top = new QHBoxLayout;
@@ -161,21 +190,12 @@ void TFrmAutoReply::CreateControls() {
   editor->addRow(form);
   editor->addRow(lbProblem);
 
-  auto* edit = new QHBoxLayout;
-  for (QPushButton* b : {btnAdd, btnRemove, btnUp, btnDown}) {
-    edit->addWidget(b);
-  }
-  edit->addStretch();
-  edit->addWidget(btnImport);
-  edit->addWidget(btnExport);
-
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Table, 1);
   layout->addLayout(editor);
   layout->addLayout(edit);
   resize(720, 480);
 
-  connect(Table, &QTableWidget::currentCellChanged, this, Guarded([this] { ShowRule(); }));
   connect(edName, &QLineEdit::textEdited, this, Guarded([this] { EditRule(); }));
   connect(edPattern, &QLineEdit::textEdited, this, Guarded([this] { EditRule(); }));
   connect(edReply, &QPlainTextEdit::textChanged, this, Guarded([this] { EditRule(); }));
@@ -186,108 +206,24 @@ void TFrmAutoReply::CreateControls() {
     connect(box, &QComboBox::activated, this, Guarded([this] { EditRule(); }));
   }
   connect(seDelay, &QSpinBox::valueChanged, this, Guarded([this] { EditRule(); }));
-  connect(btnAdd, &QPushButton::clicked, this, Guarded([this] {
-            TAutoReplyRule rule;
-            rule.name = tr("规则 %1").arg(rules_.size() + 1);
-            rules_.append(rule);
-            Changed();
-            ShowRow(static_cast<int>(rules_.size()) - 1);
-          }));
-  connect(btnRemove, &QPushButton::clicked, this, Guarded([this] {
-            const int row = Current();
-            if (row >= 0) {
-              rules_.removeAt(row);
-              Changed();
-              ShowRow(std::min(row, static_cast<int>(rules_.size()) - 1));
-            }
-          }));
-  connect(btnUp, &QPushButton::clicked, this, Guarded([this] { Move(-1); }));
-  connect(btnDown, &QPushButton::clicked, this, Guarded([this] { Move(1); }));
-  connect(btnImport, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getOpenFileName(this, tr("导入自动应答规则"), {},
-                                                              tr("JSON (*.json);;所有文件 (*)"));
-            if (!path.isEmpty()) {
-              Import(path);
-            }
-          }));
-  connect(btnExport, &QPushButton::clicked, this, Guarded([this] {
-            const QString path =
-                QFileDialog::getSaveFileName(this, tr("导出自动应答规则"), QStringLiteral("autoreply.json"),
-                                             tr("JSON (*.json);;所有文件 (*)"));
-            if (!path.isEmpty()) {
-              Export(path);
-            }
-          }));
 }
 
 void TFrmAutoReply::SetRules(const TAutoReplyList& rules) {
   rules_ = rules;
   engine_.SetRules(rules_);
-  Fill();
-  ShowRow(rules_.isEmpty() ? -1 : 0);
+  rows_->ShowRow(rules_.isEmpty() ? -1 : 0);
 }
 
 bool TFrmAutoReply::Import(const QString& path) {
-  QString error;
-  QFile file(path);
-  std::optional<TAutoReplyList> rules;
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
-  } else {
-    rules = AutoReplyFromJson(file.readAll(), &error);
-  }
-  if (!rules) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
-                         tr("无法导入 %1：%2。请选择导出的自动应答规则文件").arg(path, error));
-    return false;
-  }
-  mayWrite_ = true;
-  SetRules(*rules);
-  Changed();
-  return true;
+  return rows_->Import(path);
 }
 
 bool TFrmAutoReply::Export(const QString& path) {
-  QString error;
-  if (!SaveAutoReply(path, rules_, &error)) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
-                         tr("无法导出到 %1：%2。请换一个文件夹").arg(path, error));
-    return false;
-  }
-  return true;
-}
-
-void TFrmAutoReply::Fill() {
-  showing_ = true;
-  Table->setRowCount(static_cast<int>(rules_.size()));
-  for (int row = 0; row < rules_.size(); ++row) {
-    const TAutoReplyRule& r = rules_[row];
-    const QString cells[ColCount] = {r.enabled ? QStringLiteral("✔") : QString(),
-                                     r.name,
-                                     ShownName(PatternKindName(r.pattern.kind)),
-                                     r.pattern.text,
-                                     (r.hex ? tr("[十六进制] ") : QString()) + OneLine(r.reply),
-                                     QStringLiteral("%1 ms").arg(r.delayMs),
-                                     r.once ? tr("一次") : tr("每次")};
-    for (int column = 0; column < ColCount; ++column) {
-      if (QTableWidgetItem* item = Table->item(row, column)) {
-        item->setText(cells[column]);
-      } else {
-        Table->setItem(row, column, new QTableWidgetItem(cells[column]));
-      }
-    }
-  }
-  showing_ = false;
-}
-
-void TFrmAutoReply::ShowRow(int row) {
-  Fill();
-  Table->setCurrentCell(row, row < 0 ? -1 : ColName);
-  ShowRule();
+  return rows_->Export(path);
 }
 
 void TFrmAutoReply::ShowRule() {
-  const int row = Current();
+  const int row = rows_->Current();
   const bool any = row >= 0;
   showing_ = true;
   const TAutoReplyRule rule = any ? rules_[row] : TAutoReplyRule{};
@@ -319,7 +255,7 @@ void TFrmAutoReply::ShowRule() {
 }
 
 void TFrmAutoReply::EditRule() {
-  const int row = Current();
+  const int row = rows_->Current();
   if (showing_ || row < 0) {
     return;
   }
@@ -335,19 +271,8 @@ void TFrmAutoReply::EditRule() {
   r.delayMs = seDelay->value();
   r.once = cbOnce->isChecked();
   Changed();
-  Fill();
+  rows_->Fill();
   ShowRule();
-}
-
-void TFrmAutoReply::Move(int by) {
-  const int row = Current();
-  const int to = row + by;
-  if (row < 0 || to < 0 || to >= rules_.size()) {
-    return;
-  }
-  rules_.swapItemsAt(row, to);
-  Changed();
-  ShowRow(to);
 }
 
 void TFrmAutoReply::Changed() {
@@ -360,9 +285,4 @@ void TFrmAutoReply::Changed() {
     Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
                          tr("无法保存 %1：%2。请检查配置文件夹能否写入").arg(AutoReplyPath(), error));
   }
-}
-
-int TFrmAutoReply::Current() const {
-  const int row = Table->currentRow();
-  return row >= 0 && row < rules_.size() ? row : -1;
 }

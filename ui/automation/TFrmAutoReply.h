@@ -16,6 +16,7 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class TAutoReplyEngine;
+class TRowTable;
 
 class TFrmAutoReply : public QWidget {
   Q_OBJECT
@@ -51,16 +52,13 @@ class TFrmAutoReply : public QWidget {
 
  private:
   void CreateControls();
-  void Fill();
-  void ShowRow(int row);
   void ShowRule();
   void EditRule();
-  void Move(int by);
   void Changed();
-  int Current() const;
 
   TAutoReplyEngine& engine_;
   TAutoReplyList rules_;
+  TRowTable* rows_ = nullptr;
   bool showing_ = false;
   // False while the file could not be read nor set aside: it is never written over.
   bool mayWrite_ = true;

@@ -1,7 +1,7 @@
 // Ports across the network: the connection is made on a thread of its own while the window goes on (正在连接…
 // in the status bar, the switch cancels it), then the port opens as any other; a raw TCP or UDP port says
 // in the status bar that line settings do not apply to it. 工具 → 共享端口… shares the open port the other
-// way.
+// way; the line settings its clients set show in the port's lists.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,6 +147,10 @@ void TFrmMain::BindShare() {
               connect(ShareWindow, &TFrmShare::Note, this, Guarded([this](const QString& text) {
                         Memo1->AppendLine(LogStamp() + tr(" 共享】 ") + text);
                       }));
+              connect(&server, &TShareServer::LineSet, this,
+                      Guarded([this](const QString& address, const TShareLineChange& change) {
+                        ShowSharedLine(address, change);
+                      }));
             }
             ShareWindow->show();
             ShareWindow->raise();
@@ -168,4 +172,47 @@ void TFrmMain::BindShare() {
       ShareWindow->Server().PortReceived(block.constData(), block.size());
     }
   });
+}
+
+void TFrmMain::ShowSharedLine(const QString& address, const TShareLineChange& change) {
+  using TSetting = TShareLineChange::TSetting;
+  // The lists' entries stand in the order of the enumerations; the baud box shows any rate.
+  QComboBox* list = ComboBox2;
+  QString name = tr("波特率");
+  switch (change.Setting) {
+    case TSetting::BaudRate:
+      break;
+    case TSetting::ByteSize:
+      list = ComboBox4;
+      name = tr("数据位");
+      break;
+    case TSetting::Parity:
+      list = ComboBox3;
+      name = tr("校验位");
+      break;
+    case TSetting::StopBits:
+      list = ComboBox5;
+      name = tr("停止位");
+      break;
+  }
+  auto shown = [&](std::uint32_t value) {
+    return list == ComboBox2 ? QString::number(value) : list->itemText(static_cast<int>(value));
+  };
+  if (!change.PortClosed) {
+    if (list == ComboBox2) {
+      ComboBox2->setEditText(shown(change.InForce));
+    } else {
+      list->setCurrentIndex(static_cast<int>(change.InForce));
+    }
+  }
+  QString text;
+  if (change.PortClosed) {
+    text = tr("[%1] 要求%2为 %3，串口未打开，未设置").arg(address, name, shown(change.Asked));
+  } else if (change.Refused()) {
+    text = tr("[%1] 要求%2为 %3，设备未接受，仍为 %4")
+               .arg(address, name, shown(change.Asked), shown(change.InForce));
+  } else {
+    text = tr("[%1] 将%2设为 %3").arg(address, name, shown(change.InForce));
+  }
+  Memo1->AppendLine(LogStamp() + tr(" 共享】 ") + text);
 }

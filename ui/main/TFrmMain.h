@@ -46,6 +46,7 @@ class TLineErrors;
 class TModemLines;
 class TNetConnect;
 class TFrmShare;
+struct TShareLineChange;
 struct TOpenResult;
 class TPortWatch;
 class TPlotWindow;
@@ -325,6 +326,9 @@ class TFrmMain : public QWidget {
   // The connection under way is 自动重连's: it fails quietly and is tried again.
   bool NetReconnecting_ = false;
   void BindShare();
+  // A client of the shared port changed the line, or asked for a change that was refused: the lists show
+  // what is in force, and one line in the receive area says who asked for what.
+  void ShowSharedLine(const QString& address, const TShareLineChange& change);
 
   // Window body: alignments of the panels at any size.
   void resizeEvent(QResizeEvent* event) override;

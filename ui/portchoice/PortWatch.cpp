@@ -17,22 +17,33 @@ TPortWatch::TPortWatch(const QStringList& folders, bool withUdev, QObject* paren
   for (const QString& folder : folders) {
     paths.push_back(NativePath(folder));
   }
-  events_ = std::make_unique<ports::TPortEvents>(
-      std::move(paths), withUdev ? ports::TDeviceEvents::Udev : ports::TDeviceEvents::None);
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, &TPortWatch::Changed);
+  // Where the watch has a thread of its own (Windows), its news comes over to this one.
+  events_ = std::make_unique<ports::TPortEvents>(
+      std::move(paths), withUdev ? ports::TDeviceEvents::Udev : ports::TDeviceEvents::None,
+      [this] { QMetaObject::invokeMethod(this, &TPortWatch::Settle, Qt::QueuedConnection); });
   for (const int fd : events_->Descriptors()) {
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this, fd] {
-      if (events_->Take(fd) && !settle_.isActive()) {
-        settle_.start();
+      if (events_->Take(fd)) {
+        Settle();
       }
     });
   }
 }
 
-TPortWatch::~TPortWatch() = default;
+// The watch's thread stops first: nothing is posted to a watch half gone.
+TPortWatch::~TPortWatch() {
+  events_.reset();
+}
+
+void TPortWatch::Settle() {
+  if (!settle_.isActive()) {
+    settle_.start();
+  }
+}
 
 QStringList TPortWatch::PortFolders(bool withUdev) {
   const TPortSources sources = PortSources();

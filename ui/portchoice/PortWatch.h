@@ -1,6 +1,7 @@
 #pragma once
 // Tells the window when the port list may have changed: the ports library's events, each descriptor
-// watched with a QSocketNotifier, a burst of them (an adapter brings a device, its links and permission
+// watched with a QSocketNotifier or, where the library watches on a thread of its own, its calls brought
+// over to the window's thread; a burst of them (an adapter brings a device, its links and permission
 // changes at once) told once.
 
 #include <QObject>
@@ -27,6 +28,9 @@ class TPortWatch : public QObject {
   void Changed();
 
  private:
+  // A change: told once the burst it belongs to is over.
+  void Settle();
+
   std::unique_ptr<ports::TPortEvents> events_;
   QTimer settle_;
 };

@@ -1,15 +1,13 @@
 #include "QuickSendList.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
+
+#include "ConfigFile.h"
 
 TSendOptions EntryOptions(const TQuickEntry& entry) {
   return TSendOptions{entry.ending, true, entry.checksum};
@@ -60,18 +58,11 @@ std::optional<TQuickList> QuickListFromJson(const QByteArray& json, QString* err
 }
 
 QString QuickListPath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QStringLiteral("/tavrel/quicksend.json");
+  return ConfigFilePath(QStringLiteral("quicksend.json"));
 }
 
 bool SaveQuickList(const QString& path, const TQuickList& list, QString* error) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(QuickListToJson(list)) < 0 || !file.commit()) {
-    *error = file.errorString();
-    return false;
-  }
-  return true;
+  return SaveWholeFile(path, QuickListToJson(list), error);
 }
 
 std::optional<TQuickList> LoadQuickList(const QString& path, QString* error) {

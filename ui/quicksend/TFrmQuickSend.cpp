@@ -2,11 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,31 +13,20 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <initializer_list>
 
 #include "Application.h"
 #include "Dialogs.h"
 #include "NamedChoice.h"
 #include "QuickSendSequence.h"
+#include "RowTable.h"
 
 namespace {
 
-enum TColumn { ColName, ColText, ColForm, ColEnding, ColChecksum, ColCount };
+enum TColumn { ColName, ColText, ColForm, ColEnding, ColChecksum };
 
 // The pause in typing after which a change is saved.
 constexpr int kSavePauseMs = 500;
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& toolTip) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setToolTip(toolTip);
-  return button;
-}
-
-QString OneLine(QString text) {
-  return text.replace(QStringLiteral("\r\n"), QStringLiteral("⏎")).replace(u'\n', QStringLiteral("⏎"));
-}
 
 }  // namespace
 
@@ -72,15 +58,47 @@ TFrmQuickSend::TFrmQuickSend(std::function<bool(const TQuickEntry&)> send, QWidg
 }
 
 void TFrmQuickSend::CreateControls() {
-  Table = new QTableWidget(0, ColCount, this);
-  Table->setObjectName(QStringLiteral("Table"));
-  Table->setHorizontalHeaderLabels({tr("名称"), tr("内容"), tr("格式"), tr("行尾"), tr("校验")});
-  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Table->setSelectionMode(QAbstractItemView::SingleSelection);
-  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Table->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
-  Table->verticalHeader()->setVisible(false);
-  Table->setToolTip(tr("双击一条即发送它；回车发送选中的一条"));
+  rows_ = new TRowList<TQuickEntry>(
+      this, list_.entries,
+      {.headers = {tr("名称"), tr("内容"), tr("格式"), tr("行尾"), tr("校验")},
+       .stretchColumn = ColText,
+       .nameColumn = ColName,
+       .tableTip = tr("双击一条即发送它；回车发送选中的一条"),
+       .addTip = tr("在列表末尾加一条"),
+       .removeTip = tr("删除选中的一条"),
+       .upTip = tr("选中的一条往前移"),
+       .downTip = tr("选中的一条往后移"),
+       .importTip = tr("从文件读入列表，替换当前列表"),
+       .exportTip = tr("把列表写到文件"),
+       .importTitle = tr("导入快捷发送列表"),
+       .exportTitle = tr("导出快捷发送列表"),
+       .exportName = QStringLiteral("quicksend.json"),
+       .importFailed = tr("无法导入 %1：%2"),
+       .exportFailed = tr("无法导出到 %1：%2")},
+      {.changed = [this] { Changed(); },
+       .show = [this] { ShowEntry(); },
+       .read =
+           [this](const QString& path, QString* error) {
+             const std::optional<TQuickList> list = ImportQuickList(path, error);
+             if (list) {
+               SetList(*list);
+               Changed();
+             }
+             return list.has_value();
+           },
+       .write = [this](const QString& path, QString* error) { return SaveQuickList(path, list_, error); }},
+      [](int number) {
+        TQuickEntry entry;
+        entry.name = tr("指令 %1").arg(number);
+        return entry;
+      },
+      [](const TQuickEntry& e) {
+        // A hex entry spells every byte it sends: it has no line ending.
+        return QStringList{e.name, OneLine(e.text), e.hex ? tr("十六进制") : tr("文本"),
+                           e.hex ? QStringLiteral("—") : ShownName(LineEndingName(e.ending)),
+                           ShownName(ChecksumName(e.checksum))};
+      });
+  Table = rows_->Table;
 
   edName = new QLineEdit(this);
   edName->setObjectName(QStringLiteral("edName"));
@@ -105,12 +123,14 @@ void TFrmQuickSend::CreateControls() {
     cbChecksum->addItem(ShownName(ChecksumName(c)), static_cast<int>(c));
   }
 
-  btnAdd = Button(this, "btnAdd", tr("新增(&A)"), tr("在列表末尾加一条"));
-  btnRemove = Button(this, "btnRemove", tr("删除(&D)"), tr("删除选中的一条"));
-  btnUp = Button(this, "btnUp", tr("上移(&U)"), tr("选中的一条往前移"));
-  btnDown = Button(this, "btnDown", tr("下移(&W)"), tr("选中的一条往后移"));
-  btnSend = Button(this, "btnSend", tr("发送(&S)"), tr("发送选中的一条"));
-  btnSendAll = Button(this, "btnSendAll", tr("全部发送(&L)"), tr("按顺序逐条发送，每两条之间等待所设的间隔"));
+  QHBoxLayout* edit = rows_->MakeEditButtons();
+  btnAdd = rows_->btnAdd;
+  btnRemove = rows_->btnRemove;
+  btnUp = rows_->btnUp;
+  btnDown = rows_->btnDown;
+  btnSend = NamedButton(this, "btnSend", tr("发送(&S)"), tr("发送选中的一条"));
+  btnSendAll =
+      NamedButton(this, "btnSendAll", tr("全部发送(&L)"), tr("按顺序逐条发送，每两条之间等待所设的间隔"));
   seDelay = new QSpinBox(this);
   seDelay->setObjectName(QStringLiteral("seDelay"));
   seDelay->setRange(TQuickList::kMinDelayMs, TQuickList::kMaxDelayMs);
@@ -119,8 +139,9 @@ void TFrmQuickSend::CreateControls() {
   cbLoop = new QCheckBox(tr("循环(&O)"), this);
   cbLoop->setObjectName(QStringLiteral("cbLoop"));
   cbLoop->setToolTip(tr("发完最后一条后从第一条重新开始，直到停止"));
-  btnImport = Button(this, "btnImport", tr("导入(&I)…"), tr("从文件读入列表，替换当前列表"));
-  btnExport = Button(this, "btnExport", tr("导出(&E)…"), tr("把列表写到文件"));
+  rows_->MakeFileButtons(edit);
+  btnImport = rows_->btnImport;
+  btnExport = rows_->btnExport;
 
   auto* editor = new QFormLayout;
   auto* nameLabel = new QLabel(tr("名称(&N)："), this);
@@ -145,13 +166,6 @@ void TFrmQuickSend::CreateControls() {
   lblOrder->setObjectName(QStringLiteral("lblOrder"));
   editor->addRow(lblOrder);
 
-  auto* edit = new QHBoxLayout;
-  for (QPushButton* b : {btnAdd, btnRemove, btnUp, btnDown}) {
-    edit->addWidget(b);
-  }
-  edit->addStretch();
-  edit->addWidget(btnImport);
-  edit->addWidget(btnExport);
   auto* run = new QHBoxLayout;
   run->addWidget(btnSend);
   run->addWidget(btnSendAll);
@@ -169,7 +183,6 @@ void TFrmQuickSend::CreateControls() {
   layout->addLayout(run);
   resize(640, 460);
 
-  connect(Table, &QTableWidget::currentCellChanged, this, Guarded([this] { ShowEntry(); }));
   // A double click, or Enter on the selected row.
   connect(Table, &QTableWidget::activated, this,
           Guarded([this](const QModelIndex& index) { SendEntry(index.row()); }));
@@ -178,26 +191,7 @@ void TFrmQuickSend::CreateControls() {
   connect(cbHex, &QCheckBox::toggled, this, Guarded([this] { EditEntry(); }));
   connect(cbEnding, &QComboBox::activated, this, Guarded([this] { EditEntry(); }));
   connect(cbChecksum, &QComboBox::activated, this, Guarded([this] { EditEntry(); }));
-  connect(btnAdd, &QPushButton::clicked, this, Guarded([this] {
-            TQuickEntry entry;
-            entry.name = tr("指令 %1").arg(list_.entries.size() + 1);
-            list_.entries.append(entry);
-            Changed();
-            Fill();
-            ShowRow(static_cast<int>(list_.entries.size()) - 1);
-          }));
-  connect(btnRemove, &QPushButton::clicked, this, Guarded([this] {
-            const int row = Current();
-            if (row >= 0) {
-              list_.entries.removeAt(row);
-              Changed();
-              Fill();
-              ShowRow(std::min(row, static_cast<int>(list_.entries.size()) - 1));
-            }
-          }));
-  connect(btnUp, &QPushButton::clicked, this, Guarded([this] { Move(-1); }));
-  connect(btnDown, &QPushButton::clicked, this, Guarded([this] { Move(1); }));
-  connect(btnSend, &QPushButton::clicked, this, Guarded([this] { SendEntry(Current()); }));
+  connect(btnSend, &QPushButton::clicked, this, Guarded([this] { SendEntry(rows_->Current()); }));
   connect(btnSendAll, &QPushButton::clicked, this, Guarded([this] { SendingAll() ? StopAll() : SendAll(); }));
   connect(sequence_, &TQuickSendSequence::RunningChanged, this,
           [this](bool running) { btnSendAll->setText(running ? tr("停止(&L)") : tr("全部发送(&L)")); });
@@ -213,28 +207,16 @@ void TFrmQuickSend::CreateControls() {
               Changed();
             }
           }));
-  connect(btnImport, &QPushButton::clicked, this, Guarded([this] {
-            const QString path = QFileDialog::getOpenFileName(this, tr("导入快捷发送列表"), {},
-                                                              tr("JSON (*.json);;所有文件 (*)"));
-            if (!path.isEmpty()) {
-              Import(path);
-            }
-          }));
-  connect(btnExport, &QPushButton::clicked, this, Guarded([this] {
-            const QString path =
-                QFileDialog::getSaveFileName(this, tr("导出快捷发送列表"), QStringLiteral("quicksend.json"),
-                                             tr("JSON (*.json);;所有文件 (*)"));
-            if (!path.isEmpty()) {
-              Export(path);
-            }
-          }));
 }
 
 void TFrmQuickSend::SetList(const TQuickList& list) {
   StopAll();
   list_ = list;
-  Fill();
-  ShowRow(list_.entries.isEmpty() ? -1 : 0);
+  showing_ = true;
+  seDelay->setValue(list_.delayMs);
+  cbLoop->setChecked(list_.loop);
+  showing_ = false;
+  rows_->ShowRow(list_.entries.isEmpty() ? -1 : 0);
 }
 
 bool TFrmQuickSend::SendEntry(int i) {
@@ -257,56 +239,15 @@ bool TFrmQuickSend::SendingAll() const {
 }
 
 bool TFrmQuickSend::Import(const QString& path) {
-  QString error;
-  const std::optional<TQuickList> list = ImportQuickList(path, &error);
-  if (!list) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, tr("快捷发送"), tr("无法导入 %1：%2").arg(path, error));
-    return false;
-  }
-  SetList(*list);
-  Changed();
-  return true;
+  return rows_->Import(path);
 }
 
 bool TFrmQuickSend::Export(const QString& path) {
-  QString error;
-  if (!SaveQuickList(path, list_, &error)) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, tr("快捷发送"),
-                         tr("无法导出到 %1：%2").arg(path, error));
-    return false;
-  }
-  return true;
-}
-
-void TFrmQuickSend::Fill() {
-  showing_ = true;
-  Table->setRowCount(static_cast<int>(list_.entries.size()));
-  for (int row = 0; row < list_.entries.size(); ++row) {
-    const TQuickEntry& e = list_.entries[row];
-    // A hex entry spells every byte it sends: it has no line ending.
-    const QString cells[ColCount] = {e.name, OneLine(e.text), e.hex ? tr("十六进制") : tr("文本"),
-                                     e.hex ? QStringLiteral("—") : ShownName(LineEndingName(e.ending)),
-                                     ShownName(ChecksumName(e.checksum))};
-    for (int column = 0; column < ColCount; ++column) {
-      if (QTableWidgetItem* item = Table->item(row, column)) {
-        item->setText(cells[column]);
-      } else {
-        Table->setItem(row, column, new QTableWidgetItem(cells[column]));
-      }
-    }
-  }
-  seDelay->setValue(list_.delayMs);
-  cbLoop->setChecked(list_.loop);
-  showing_ = false;
-}
-
-void TFrmQuickSend::ShowRow(int row) {
-  Table->setCurrentCell(row, row < 0 ? -1 : ColName);
-  ShowEntry();
+  return rows_->Export(path);
 }
 
 void TFrmQuickSend::ShowEntry() {
-  const int row = Current();
+  const int row = rows_->Current();
   const bool any = row >= 0;
   showing_ = true;
   const TQuickEntry entry = any ? list_.entries[row] : TQuickEntry{};
@@ -325,7 +266,7 @@ void TFrmQuickSend::ShowEntry() {
 }
 
 void TFrmQuickSend::EditEntry() {
-  const int row = Current();
+  const int row = rows_->Current();
   if (showing_ || row < 0) {
     return;
   }
@@ -338,19 +279,7 @@ void TFrmQuickSend::EditEntry() {
   cbEnding->setEnabled(!e.hex);
   lblOrder->setText(SendOrderText(EntryOptions(e), e.hex));
   Changed();
-  Fill();
-}
-
-void TFrmQuickSend::Move(int by) {
-  const int row = Current();
-  const int to = row + by;
-  if (row < 0 || to < 0 || to >= list_.entries.size()) {
-    return;
-  }
-  list_.entries.swapItemsAt(row, to);
-  Changed();
-  Fill();
-  ShowRow(to);
+  rows_->Fill();
 }
 
 void TFrmQuickSend::Changed() {
@@ -391,9 +320,4 @@ void TFrmQuickSend::closeEvent(QCloseEvent* event) {
     SaveNow();
   }
   QWidget::closeEvent(event);
-}
-
-int TFrmQuickSend::Current() const {
-  const int row = Table->currentRow();
-  return row >= 0 && row < list_.entries.size() ? row : -1;
 }

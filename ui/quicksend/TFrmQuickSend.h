@@ -18,6 +18,7 @@ class QSpinBox;
 class QTimer;
 class QTableWidget;
 class TQuickSendSequence;
+class TRowTable;
 
 class TFrmQuickSend : public QWidget {
   Q_OBJECT
@@ -61,13 +62,9 @@ class TFrmQuickSend : public QWidget {
 
  private:
   void CreateControls();
-  void Fill();
-  void ShowRow(int row);
   void ShowEntry();
   void EditEntry();
-  void Move(int by);
   void Changed();
-  int Current() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -75,6 +72,7 @@ class TFrmQuickSend : public QWidget {
  private:
   std::function<bool(const TQuickEntry&)> send_;
   TQuickList list_;
+  TRowTable* rows_ = nullptr;
   TQuickSendSequence* sequence_ = nullptr;
   bool showing_ = false;
   QTimer* saveTimer_ = nullptr;

@@ -19,6 +19,9 @@ TDialogs& Dialogs() {
       [](QWidget* parent, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileNames(parent, title, folder);
       },
+      [](QWidget* parent, const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, title, {}, filter);
+      },
   };
   return dialogs;
 }

@@ -18,6 +18,8 @@ struct TDialogs {
       SaveFileName;
   // Files to read, several at once; empty: cancelled.
   std::function<QStringList(QWidget* parent, const QString& title, const QString& folder)> OpenFileNames;
+  // A file to read, of the kinds in `filter` ("JSON (*.json);;…"); empty: cancelled.
+  std::function<QString(QWidget* parent, const QString& title, const QString& filter)> OpenFileNameOf;
 };
 
 // The process's dialogs; real Qt dialogs until a test swaps them.

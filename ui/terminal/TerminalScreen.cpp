@@ -11,7 +11,7 @@ constexpr std::uint8_t Flags(const VTermScreenCellAttrs& attrs) {
   return static_cast<std::uint8_t>(
       (attrs.bold ? TTermCell::Bold : 0) | (attrs.underline ? TTermCell::Underline : 0) |
       (attrs.reverse ? TTermCell::Inverse : 0) | (attrs.italic ? TTermCell::Italic : 0) |
-      (attrs.strike ? TTermCell::Strike : 0));
+      (attrs.strike ? TTermCell::Strike : 0) | (attrs.blink ? TTermCell::Blink : 0));
 }
 
 VTermColor Rgb(QRgb rgb) {
@@ -159,6 +159,7 @@ struct TTerminalCallbacks {
       cell.attrs.reverse = (from.flags & TTermCell::Inverse) != 0;
       cell.attrs.italic = (from.flags & TTermCell::Italic) != 0;
       cell.attrs.strike = (from.flags & TTermCell::Strike) != 0;
+      cell.attrs.blink = (from.flags & TTermCell::Blink) != 0;
     }
     self->scrollback_.pop_back();
     self->changed_ = true;

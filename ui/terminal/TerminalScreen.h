@@ -18,7 +18,7 @@ typedef struct VTermScreen VTermScreen;
 typedef struct VTermState VTermState;
 
 struct TTermCell {
-  enum : std::uint8_t { Bold = 1, Underline = 2, Inverse = 4, Italic = 8, Strike = 16 };
+  enum : std::uint8_t { Bold = 1, Underline = 2, Inverse = 4, Italic = 8, Strike = 16, Blink = 32 };
   static constexpr char32_t kRightHalf = 0xFFFFFFFF;  // the second cell of a wide character
   char32_t ch = 0;                                    // 0: blank
   QRgb fg = 0;

@@ -19,6 +19,8 @@ namespace {
 
 // One repaint a frame at most, however many blocks arrive in it.
 constexpr int kFrameMs = 16;
+// Blinking text is shown, then hidden, for half a second each.
+constexpr int kBlinkMs = 500;
 
 bool Printable(QStringView text) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(),
@@ -56,6 +58,16 @@ TTerminalView::TTerminalView(QWidget* parent) : QAbstractScrollArea(parent) {
   frame_.setSingleShot(true);
   frame_.setInterval(kFrameMs);
   connect(&frame_, &QTimer::timeout, this, [this] { Frame(); });
+  blink_.setInterval(kBlinkMs);
+  connect(&blink_, &QTimer::timeout, this, [this] {
+    if (!drewBlink_ || !isVisible()) {
+      blink_.stop();
+      blinkHidden_ = false;
+      return;
+    }
+    blinkHidden_ = !blinkHidden_;
+    viewport()->update();
+  });
   connect(&screen_, &TTerminalScreen::Answer, this, &TTerminalView::Send);
   connect(&screen_, &TTerminalScreen::Bell, this, &TTerminalView::Bell);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -443,6 +455,7 @@ void TTerminalView::paintEvent(QPaintEvent*) {
   const std::size_t top = TopLine();
   const int visible = viewport()->height() / lineHeight_ + 1;
   const std::size_t cursorLine = screen_.ScrollbackSize() + static_cast<std::size_t>(screen_.CursorRow());
+  drewBlink_ = false;
   for (int row = 0; row < visible; ++row) {
     const std::size_t line = top + static_cast<std::size_t>(row);
     if (line >= screen_.LineCount()) {
@@ -450,6 +463,9 @@ void TTerminalView::paintEvent(QPaintEvent*) {
     }
     const int cursor = line == cursorLine && screen_.CursorVisible() ? screen_.CursorColumn() : -1;
     DrawLine(painter, screen_.Line(line), screen_.Dropped() + line, row * lineHeight_, cursor);
+  }
+  if (drewBlink_ && !blink_.isActive()) {
+    blink_.start();
   }
 }
 
@@ -465,8 +481,9 @@ void TTerminalView::DrawLine(QPainter& painter, const std::vector<TTermCell>& ce
   };
   const auto lookOf = [&](int column) {
     const TTermCell& cell = cells[static_cast<std::size_t>(column)];
-    TLook look{cell.fg, cell.bg,
-               static_cast<std::uint8_t>(cell.flags & (TTermCell::Bold | TTermCell::Underline))};
+    TLook look{
+        cell.fg, cell.bg,
+        static_cast<std::uint8_t>(cell.flags & (TTermCell::Bold | TTermCell::Underline | TTermCell::Blink))};
     if (cell.flags & TTermCell::Inverse) {
       std::swap(look.fg, look.bg);
     }
@@ -505,6 +522,13 @@ void TTerminalView::DrawLine(QPainter& painter, const std::vector<TTermCell>& ce
       edges.insert(edges.end(), static_cast<std::size_t>(unit.size()), column * cellWidth_);
     }
     edges.push_back(right);
+    if (look.flags & TTermCell::Blink) {
+      drewBlink_ = true;
+      if (blinkHidden_) {
+        start = end;
+        continue;  // the background alone
+      }
+    }
     painter.setPen(QColor::fromRgb(look.fg));
     const TCellGlyphs& glyphs = (look.flags & TTermCell::Bold) ? *boldGlyphs_ : *glyphs_;
     glyphs.DrawRow(painter, text, 0, static_cast<std::uint32_t>(text.size()), edges, y + ascent_);

@@ -88,6 +88,10 @@ class TTerminalView : public QAbstractScrollArea {
 
   TTerminalScreen screen_;
   QTimer frame_;
+  // Blinking text (SGR 5) is hidden every other tick; the timer runs only while some is on show.
+  QTimer blink_;
+  bool blinkHidden_ = false;
+  mutable bool drewBlink_ = false;
   std::function<QByteArray(QStringView)> encode_;
   TKeyOptions keyOptions_;
   int cellWidth_ = 7;

@@ -1,5 +1,5 @@
 // 工具 → 共享端口… through the real window: the port is a pseudo-terminal (the test plays the board on its
-// master side) and the clients are socat processes on 127.0.0.1.
+// master side) and the clients are socat, pySerial and Tavrel's own RFC 2217 client on 127.0.0.1.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "../../serial/FakeDevice.h"
 #include "NetPeers.h"
 #include "TComm.h"
 #include "TFrmShare.h"
@@ -197,6 +198,117 @@ TEST_F(ShareWindow, InRfc2217ModeAnotherTavrelSetsTheLine) {
   // Data still passes as data, 0xFF included.
   ASSERT_TRUE(far.SendBytes("\xFF\x01", 2));
   EXPECT_EQ(ReadWhileRunning(pty, 2), QByteArray("\xFF\x01", 2));
+  far.ClosePort();
+  share->Stop();
+}
+
+// A client changes the line through the shared port: the locked lists show what is in force and one
+// line says who set what; what the device does not take (a pseudo-terminal keeps 8 data bits and no
+// parity) is said too, and the lists keep the value in force. Nothing else of the window changes.
+TEST_F(ShareWindow, TheListsFollowTheLineAClientSetsAndTheAreaSaysWho) {
+  TPty pty;
+  Open(pty);
+  TFrmShare* share = Share();
+  share->sePort->setValue(FreePort());
+  share->cbMode->setCurrentIndex(1);
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  TPySerialLine python(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
+  ASSERT_TRUE(python.Opened()) << python.Errors().toStdString();
+  ASSERT_EQ(share->lstClients->count(), 1);
+  const QString address = share->lstClients->item(0)->text();
+  const QString lastBefore = LastLine();
+  EXPECT_FALSE(lastBefore.contains(QStringLiteral("共享】"))) << "asking for the line in force says nothing";
+  const QRect baudBox = window->ComboBox2->geometry();
+
+  struct TStep {
+    const char* name;
+    const char* value;
+    bool taken;  // pySerial was answered with the value it asked for
+    QComboBox* list;
+    QString shown;
+    QString line;
+  };
+  const std::vector<TStep> steps = {
+      {"baudrate", "9600", true, window->ComboBox2, QStringLiteral("9600"),
+       QStringLiteral("将波特率设为 9600")},
+      {"stopbits", "2", true, window->ComboBox5, QStringLiteral("2"), QStringLiteral("将停止位设为 2")},
+      {"bytesize", "7", false, window->ComboBox4, QStringLiteral("8"),
+       QStringLiteral("要求数据位为 7，设备未接受，仍为 8")},
+      {"parity", "E", false, window->ComboBox3, QStringLiteral("None"),
+       QStringLiteral("要求校验位为 Even，设备未接受，仍为 None")},
+      {"baudrate", "230400", true, window->ComboBox2, QStringLiteral("230400"),
+       QStringLiteral("将波特率设为 230400")},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    const QString outcome = python.Set(QString::fromLatin1(step.name), QString::fromLatin1(step.value));
+    EXPECT_EQ(outcome == QStringLiteral("ok"), step.taken) << outcome.toStdString();
+    EXPECT_EQ(step.list->currentText(), step.shown) << step.list->currentText().toStdString();
+    EXPECT_EQ(LastLine(), Stamp() + QStringLiteral(" 共享】 [") + address + QStringLiteral("] ") + step.line)
+        << LastLine().toStdString();
+  }
+  // The far side of the line runs at what the lists show.
+  EXPECT_EQ(PtyOutputSpeed(pty.Master()), 230400u);
+  EXPECT_TRUE(PtyTwoStopBits(pty.Master()));
+  // Only the values shown changed: the lists stay locked, the switch and lamp say open.
+  for (QComboBox* list :
+       {window->ComboBox1, window->ComboBox2, window->ComboBox3, window->ComboBox4, window->ComboBox5}) {
+    EXPECT_FALSE(list->isEnabled());
+  }
+  EXPECT_EQ(window->ComboBox2->geometry(), baudBox);
+  EXPECT_TRUE(window->PortOpen);
+  EXPECT_EQ(window->btnSwitch->text(), QStringLiteral("单击关闭"));
+  EXPECT_TRUE(window->ImageOn->isVisible());
+  EXPECT_TRUE(window->btnSend->isEnabled());
+  EXPECT_TRUE(python.Close()) << python.Errors().toStdString();
+
+  // Closed and opened again, the port takes what the lists show.
+  window->btnSwitch->click();
+  Open(pty);
+  EXPECT_EQ(PtyOutputSpeed(pty.Master()), 230400u);
+  EXPECT_TRUE(PtyTwoStopBits(pty.Master()));
+  share->Stop();
+}
+
+// Another Tavrel asks for a rate the driver refuses: the line goes back to the rate in force, which the
+// baud box keeps; while the port is closed nothing is set.
+TEST_F(ShareWindow, ARateTheDriverRefusesLeavesTheBaudBoxAndTheLineAsTheyWere) {
+  TFakeDevices devices;
+  devices.Script.MaxBaud = 921600;
+  window->Comm1->SetDeviceFactory(devices.Factory());
+  TPty pty;
+  Open(pty);
+  TFrmShare* share = Share();
+  share->sePort->setValue(FreePort());
+  share->cbMode->setCurrentIndex(1);
+  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+
+  TComm far;
+  far.SetCommName(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
+  far.SetBaudRate(3000000);
+  far.OpenPort();
+  const QString refused = QStringLiteral("要求波特率为 3000000，设备未接受，仍为 115200");
+  ASSERT_TRUE(WaitFor([&] { return LastLine().endsWith(refused); })) << LastLine().toStdString();
+  EXPECT_TRUE(LastLine().startsWith(Stamp() + QStringLiteral(" 共享】 [127.0.0.1:")))
+      << LastLine().toStdString();
+  EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("115200"));
+  EXPECT_EQ(PtyOutputSpeed(pty.Master()), 115200u);
+  EXPECT_EQ(window->Comm1->BaudRate(), 115200u);
+  // Data goes on at the rate in force.
+  ASSERT_TRUE(far.SendBytes("ok", 2));
+  EXPECT_EQ(ReadWhileRunning(pty, 2), QByteArray("ok"));
+  far.ClosePort();
+
+  // The port closed, sharing goes on, and a client's rate is not set: the lists are the user's again.
+  window->btnSwitch->click();
+  ASSERT_FALSE(window->PortOpen);
+  far.SetBaudRate(9600);
+  far.OpenPort();
+  ASSERT_TRUE(WaitFor([&] {
+    return LastLine().endsWith(QStringLiteral("要求波特率为 9600，串口未打开，未设置"));
+  })) << LastLine().toStdString();
+  EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("115200"));
+  EXPECT_TRUE(window->ComboBox2->isEnabled());
   far.ClosePort();
   share->Stop();
 }

@@ -1,10 +1,12 @@
 // The terminal view in the real window, a pseudo-terminal playing the board: it takes the receive area's
-// place when chosen, reads what arrives as a VT terminal (colours, backspace, the alternate screen,
+// place when chosen, reads what arrives as a VT terminal (colours, blinking, backspace, the alternate screen,
 // bracketed paste), keeps a bounded scrollback, answers the board's queries, and sends keys straight down
 // the line without echo lines, counted like any send.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -239,6 +241,35 @@ TEST_F(TerminalView, AnswersTheBoardsQueriesAndFlashesOnBell) {
   Board("\a");
   EXPECT_TRUE(WaitFor([&] { return window->StatusBar->property("bell").toBool(); }));
   EXPECT_TRUE(WaitFor([&] { return !window->StatusBar->property("bell").toBool(); }));
+}
+
+// Blinking text (SGR 5) is drawn and hidden in turn; the text beside it stays.
+TEST_F(TerminalView, BlinkingTextIsShownAndHiddenInTurn) {
+  Board("\x1b[5mBLINK\x1b[0m STILL\r\n");
+  ASSERT_TRUE(WaitFor([&] { return Screen().LineText(0) == QStringLiteral("BLINK STILL"); }));
+  const std::vector<TTermCell> cells = Screen().Line(0);
+  EXPECT_TRUE(cells[0].flags & TTermCell::Blink);
+  EXPECT_FALSE(cells[6].flags & TTermCell::Blink);
+  const QFontMetrics metrics(View().font());
+  const int cell = metrics.horizontalAdvance(u'0');
+  // The lit pixels of the first row's columns [from, to).
+  const auto lit = [&](int from, int to) {
+    const QImage image = View()
+                             .viewport()
+                             ->grab(QRect(from * cell, 0, (to - from) * cell, metrics.height()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        count += qGray(row[x]) > 100 ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  EXPECT_TRUE(WaitFor([&] { return lit(0, 5) == 0 && lit(6, 11) > 0; })) << "hidden";
+  EXPECT_TRUE(WaitFor([&] { return lit(0, 5) > 0 && lit(6, 11) > 0; })) << "shown again";
 }
 
 TEST_F(TerminalView, TheFindBoxLooksUpAndDown) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 
 namespace ports {
 
@@ -26,45 +27,58 @@ std::string Parent(const std::string& path) {
 
 }  // namespace
 
-TPortEvents::TPortEvents(std::vector<std::string> folders, TDeviceEvents deviceEvents)
-    : folders_(std::move(folders)) {
-  inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  WatchFolders();
+// Everything here waits in the caller's loop: no thread, so `changed` is never called.
+struct TPortEvents::TWatch {
+  void WatchFolders();
+
+  std::vector<std::string> folders;
+  int inotify = -1;
+  std::map<int, std::string> watched;  // watch descriptor → folder
+  udev* context = nullptr;             // libudev's, for the monitor
+  udev_monitor* monitor = nullptr;
+};
+
+TPortEvents::TPortEvents(std::vector<std::string> folders, TDeviceEvents deviceEvents, TPortsChanged)
+    : watch_(std::make_unique<TWatch>()) {
+  TWatch& w = *watch_;
+  w.folders = std::move(folders);
+  w.inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  w.WatchFolders();
   if (deviceEvents != TDeviceEvents::None) {
-    udev_ = ::udev_new();
+    w.context = ::udev_new();
     const char* source = deviceEvents == TDeviceEvents::Udev ? "udev" : "kernel";
-    monitor_ = udev_ != nullptr ? ::udev_monitor_new_from_netlink(udev_, source) : nullptr;
-    if (monitor_ != nullptr &&
-        (::udev_monitor_filter_add_match_subsystem_devtype(monitor_, "tty", nullptr) < 0 ||
-         ::udev_monitor_enable_receiving(monitor_) < 0)) {
-      ::udev_monitor_unref(monitor_);
-      monitor_ = nullptr;
+    w.monitor = w.context != nullptr ? ::udev_monitor_new_from_netlink(w.context, source) : nullptr;
+    if (w.monitor != nullptr &&
+        (::udev_monitor_filter_add_match_subsystem_devtype(w.monitor, "tty", nullptr) < 0 ||
+         ::udev_monitor_enable_receiving(w.monitor) < 0)) {
+      ::udev_monitor_unref(w.monitor);
+      w.monitor = nullptr;
     }
   }
 }
 
 TPortEvents::~TPortEvents() {
-  if (monitor_ != nullptr) {
-    ::udev_monitor_unref(monitor_);
+  if (watch_->monitor != nullptr) {
+    ::udev_monitor_unref(watch_->monitor);
   }
-  if (udev_ != nullptr) {
-    ::udev_unref(udev_);
+  if (watch_->context != nullptr) {
+    ::udev_unref(watch_->context);
   }
-  if (inotify_ >= 0) {
-    ::close(inotify_);
+  if (watch_->inotify >= 0) {
+    ::close(watch_->inotify);
   }
 }
 
-void TPortEvents::WatchFolders() {
-  if (inotify_ < 0) {
+void TPortEvents::TWatch::WatchFolders() {
+  if (inotify < 0) {
     return;
   }
-  for (const std::string& folder : folders_) {
+  for (const std::string& folder : folders) {
     // The folder itself, or the nearest existing one above it, to learn when it is made.
     for (std::string at = folder;; at = Parent(at)) {
-      const int wd = ::inotify_add_watch(inotify_, at.c_str(), kFolderEvents);
+      const int wd = ::inotify_add_watch(inotify, at.c_str(), kFolderEvents);
       if (wd >= 0) {
-        watched_[wd] = at;
+        watched[wd] = at;
         break;
       }
       if (at == "/") {
@@ -76,37 +90,38 @@ void TPortEvents::WatchFolders() {
 
 std::vector<int> TPortEvents::Descriptors() const {
   std::vector<int> fds;
-  if (inotify_ >= 0) {
-    fds.push_back(inotify_);
+  if (watch_->inotify >= 0) {
+    fds.push_back(watch_->inotify);
   }
-  if (monitor_ != nullptr) {
-    fds.push_back(::udev_monitor_get_fd(monitor_));
+  if (watch_->monitor != nullptr) {
+    fds.push_back(::udev_monitor_get_fd(watch_->monitor));
   }
   return fds;
 }
 
 bool TPortEvents::Take(int fd) {
+  TWatch& w = *watch_;
   bool changed = false;
-  if (fd == inotify_ && inotify_ >= 0) {
+  if (fd == w.inotify && w.inotify >= 0) {
     alignas(inotify_event) std::array<char, 4096> buffer{};
     for (;;) {
-      const ssize_t n = ::read(inotify_, buffer.data(), buffer.size());
+      const ssize_t n = ::read(w.inotify, buffer.data(), buffer.size());
       if (n <= 0) {
         break;
       }
       for (ssize_t at = 0; at < n;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
         if (event->mask & IN_IGNORED) {
-          watched_.erase(event->wd);
+          w.watched.erase(event->wd);
         }
         changed = true;
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
     }
     // Folders made or removed since: watch each where it now is.
-    WatchFolders();
-  } else if (monitor_ != nullptr && fd == ::udev_monitor_get_fd(monitor_)) {
-    while (udev_device* device = ::udev_monitor_receive_device(monitor_)) {
+    w.WatchFolders();
+  } else if (w.monitor != nullptr && fd == ::udev_monitor_get_fd(w.monitor)) {
+    while (udev_device* device = ::udev_monitor_receive_device(w.monitor)) {
       changed = changed || IsPortEvent(::udev_device_get_subsystem(device), ::udev_device_get_action(device));
       ::udev_device_unref(device);
     }
