@@ -1,5 +1,6 @@
 #include "ConfigSaver.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -95,7 +96,8 @@ void TConfigSaver::Tell() {
     made.swap(shared_->made);
   }
   for (const TShared::TResult& result : made) {
-    told_ = result.number;
+    // A box shown for one result runs an event loop that may tell later ones first.
+    told_ = std::max(told_, result.number);
     emit Saved(result.path, result.ok, result.error);
   }
 }
