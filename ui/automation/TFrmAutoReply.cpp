@@ -43,6 +43,8 @@ TFrmAutoReply::TFrmAutoReply(TAutoReplyEngine& engine, QWidget* parent)
   setObjectName(QStringLiteral("FrmAutoReply"));
   setWindowTitle(Title());
   CreateControls();
+  connect(&saver_, &TConfigSaver::Saved, this,
+          Guarded([this](const QString& path, bool ok, const QString& error) { Saved(path, ok, error); }));
   const TAutoReplyLoad load = LoadAutoReply(AutoReplyPath());
   SetRules(load.rules);
   if (!load.problem.isEmpty()) {
@@ -222,6 +224,10 @@ bool TFrmAutoReply::Export(const QString& path) {
   return rows_->Export(path);
 }
 
+bool TFrmAutoReply::SavePending() const {
+  return saver_.Pending();
+}
+
 void TFrmAutoReply::ShowRule() {
   const int row = rows_->Current();
   const bool any = row >= 0;
@@ -280,9 +286,24 @@ void TFrmAutoReply::Changed() {
   if (!mayWrite_) {
     return;
   }
-  QString error;
-  if (!SaveAutoReply(AutoReplyPath(), rules_, &error)) {
-    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
-                         tr("无法保存 %1：%2。请检查配置文件夹能否写入").arg(AutoReplyPath(), error));
+  saver_.Save(AutoReplyPath(), AutoReplyToJson(rules_));
+}
+
+void TFrmAutoReply::Saved(const QString& path, bool ok, const QString& error) {
+  if (ok) {
+    saveFailed_ = false;
+    return;
   }
+  // Once, not at every key typed into a folder that refuses the file.
+  if (!saveFailed_) {
+    saveFailed_ = true;
+    Dialogs().MessageBox(this, QMessageBox::Warning, Title(),
+                         tr("无法保存 %1：%2。请检查配置文件夹能否写入").arg(path, error));
+  }
+}
+
+void TFrmAutoReply::closeEvent(QCloseEvent* event) {
+  // The rules go on working without the window; what was edited is on disk when it closes.
+  saver_.Flush();
+  QWidget::closeEvent(event);
 }

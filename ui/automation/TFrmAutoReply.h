@@ -1,11 +1,12 @@
 #pragma once
 // The auto-reply window (工具 → 自动应答): a table of rules, each a pattern in the received stream and the
 // reply it gets, with a delay, once or every time, on or off. The rules work whether or not the window is
-// open; they are kept in the configuration folder after every change.
+// open; they are kept in the configuration folder after every change, written on the saver's thread.
 
 #include <QWidget>
 
 #include "AutoReplyRules.h"
+#include "ConfigSaver.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +31,8 @@ class TFrmAutoReply : public QWidget {
   // Replace the rules with a file's, or write them to one; a failure is shown in a message box.
   bool Import(const QString& path);
   bool Export(const QString& path);
+  // True while a change is not yet on disk.
+  bool SavePending() const;
 
   QTableWidget* Table = nullptr;
   QCheckBox* cbEnabled = nullptr;
@@ -55,11 +58,19 @@ class TFrmAutoReply : public QWidget {
   void ShowRule();
   void EditRule();
   void Changed();
+  void Saved(const QString& path, bool ok, const QString& error);
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
   TAutoReplyEngine& engine_;
   TAutoReplyList rules_;
   TRowTable* rows_ = nullptr;
   bool showing_ = false;
   // False while the file could not be read nor set aside: it is never written over.
   bool mayWrite_ = true;
+  bool saveFailed_ = false;  // said once, until a save works again
+  // Going with the window, it waits a bounded time for the last save.
+  TConfigSaver saver_;
 };

@@ -42,6 +42,8 @@ TFrmQuickSend::TFrmQuickSend(std::function<bool(const TQuickEntry&)> send, QWidg
   saveTimer_->setSingleShot(true);
   saveTimer_->setInterval(kSavePauseMs);
   connect(saveTimer_, &QTimer::timeout, this, Guarded([this] { SaveNow(); }));
+  connect(&saver_, &TConfigSaver::Saved, this,
+          Guarded([this](const QString& path, bool ok, const QString& error) { Saved(path, ok, error); }));
   QString error;
   const QString path = QuickListPath();
   if (const auto loaded = LoadQuickList(path, &error)) {
@@ -287,37 +289,40 @@ void TFrmQuickSend::Changed() {
 }
 
 TFrmQuickSend::~TFrmQuickSend() {
-  // Quitting with a change still waiting: saved quietly, there is no window left to tell.
-  if (SavePending()) {
-    QString error;
-    SaveQuickList(QuickListPath(), list_, &error);
+  // Quitting with a change still waiting: saved quietly (the saver tells nobody as it goes, and there is no
+  // window left to tell).
+  if (saveTimer_->isActive()) {
+    SaveNow();
   }
 }
 
 bool TFrmQuickSend::SavePending() const {
-  return saveTimer_->isActive();
+  return saveTimer_->isActive() || saver_.Pending();
 }
 
 void TFrmQuickSend::SaveNow() {
   saveTimer_->stop();
-  QString error;
-  if (SaveQuickList(QuickListPath(), list_, &error)) {
+  saver_.Save(QuickListPath(), QuickListToJson(list_));
+}
+
+void TFrmQuickSend::Saved(const QString& path, bool ok, const QString& error) {
+  if (ok) {
     saveFailed_ = false;
     return;
   }
   if (!saveFailed_) {
     saveFailed_ = true;
-    Dialogs().MessageBox(
-        this, QMessageBox::Warning, tr("快捷发送"),
-        tr("无法保存 %1：%2\n列表仍可使用；请用“导出”另存一份。").arg(QuickListPath(), error));
+    Dialogs().MessageBox(this, QMessageBox::Warning, tr("快捷发送"),
+                         tr("无法保存 %1：%2\n列表仍可使用；请用“导出”另存一份。").arg(path, error));
   }
 }
 
 void TFrmQuickSend::closeEvent(QCloseEvent* event) {
   // A run nobody sees any more does not go on; what was typed is on disk when the window goes.
   StopAll();
-  if (SavePending()) {
+  if (saveTimer_->isActive()) {
     SaveNow();
   }
+  saver_.Flush();
   QWidget::closeEvent(event);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The quick-send window (发送 → 快捷发送…): a list of named commands to send with one click, or all in
 // order with a delay between them, once or in a loop. The list is kept in the configuration folder after
-// every change.
+// every change, written on the saver's thread once the typing pauses.
 
 #include <QWidget>
 #include <functional>
 
+#include "ConfigSaver.h"
 #include "QuickSendList.h"
 
 class QCheckBox;
@@ -36,9 +37,10 @@ class TFrmQuickSend : public QWidget {
   // Replace the list with a file's, or write it to one; a failure is shown in a message box.
   bool Import(const QString& path);
   bool Export(const QString& path);
-  // True while a change waits for the pause in typing that saves it.
+  // True while a change is not yet on disk: it waits for the pause in typing that saves it, or is being
+  // written.
   bool SavePending() const;
-  // Saves a waiting change now.
+  // Hands a waiting change to the saver now.
   void SaveNow();
   ~TFrmQuickSend() override;
 
@@ -65,6 +67,7 @@ class TFrmQuickSend : public QWidget {
   void ShowEntry();
   void EditEntry();
   void Changed();
+  void Saved(const QString& path, bool ok, const QString& error);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,4 +80,6 @@ class TFrmQuickSend : public QWidget {
   bool showing_ = false;
   QTimer* saveTimer_ = nullptr;
   bool saveFailed_ = false;  // said once, until a save works again
+  // Going with the window, it waits a bounded time for the last save.
+  TConfigSaver saver_;
 };

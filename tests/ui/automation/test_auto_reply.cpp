@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -241,6 +242,7 @@ TEST_F(AutoReplyWindow, EditsAreKeptImportAndExport) {
   EXPECT_EQ(rules->Rules()[1].delayMs, 250);
   EXPECT_EQ(rules->Rules()[3].pattern.text, QStringLiteral("login:"));
   EXPECT_EQ(window->AutoReply->Rules(), rules->Rules());
+  ASSERT_TRUE(WaitFor([&] { return !rules->SavePending(); }));
   const TAutoReplyLoad kept = LoadAutoReply(AutoReplyPath());
   EXPECT_EQ(kept.rules, rules->Rules());
 
@@ -265,6 +267,40 @@ TEST_F(AutoReplyWindow, EditsAreKeptImportAndExport) {
   EXPECT_TRUE(rules->lbProblem->text().startsWith(QStringLiteral("正则表达式有误")));
 }
 
+// Every edit saves, but a folder that refuses the file is said once, however many edits it refuses, and
+// again only after a save has worked; closing the window waits for what was edited.
+TEST_F(AutoReplyWindow, ARefusedSaveIsSaidOnceUntilASaveWorks) {
+  const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+  const auto allow = [&] { qputenv("XDG_CONFIG_HOME", config); };
+  const auto refuse = [] { qputenv("XDG_CONFIG_HOME", "/dev/null/config"); };  // cannot be made
+  const auto restore = qScopeGuard(allow);
+  rules->show();
+  rules->Table->setCurrentCell(0, 0);
+  boxes.clear();
+  refuse();
+  QTest::keyClicks(rules->edPattern, QStringLiteral("abcdefghij"));
+  ASSERT_TRUE(WaitFor([&] { return !rules->SavePending(); }));
+  QTest::keyClicks(rules->edPattern, QStringLiteral("klm"));
+  rules->close();
+  EXPECT_FALSE(rules->SavePending());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, QStringLiteral("自动应答"));
+  EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("无法保存 /dev/null/config/tavrel/autoreply.json：")))
+      << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("。请检查配置文件夹能否写入")))
+      << boxes[0].text.toStdString();
+
+  allow();
+  rules->show();
+  QTest::keyClicks(rules->edPattern, QStringLiteral("n"));
+  ASSERT_TRUE(WaitFor([&] { return !rules->SavePending(); }));
+  EXPECT_EQ(LoadAutoReply(AutoReplyPath()).rules, rules->Rules());
+  EXPECT_EQ(boxes.size(), 1u);
+  refuse();
+  QTest::keyClicks(rules->edPattern, QStringLiteral("o"));
+  EXPECT_TRUE(WaitFor([&] { return boxes.size() == 2; }));
+}
+
 TEST_F(AutoReplyWindow, ADamagedFileAtStartIsSetAsideAndTheUserTold) {
   TearDown();
   WriteFile(AutoReplyPath(), "{\"rules\": [{\"name\": ");
@@ -280,6 +316,7 @@ TEST_F(AutoReplyWindow, ADamagedFileAtStartIsSetAsideAndTheUserTold) {
   const QString aside = QFileInfo(AutoReplyPath()).absolutePath() + u'/' + asides[0];
   // New rules are saved afresh; the damaged file stays as it was.
   window->AutoReplyWindow->btnAdd->click();
+  ASSERT_TRUE(WaitFor([&] { return !window->AutoReplyWindow->SavePending(); }));
   EXPECT_EQ(LoadAutoReply(AutoReplyPath()).rules.size(), 1);
   EXPECT_EQ(ReadFile(aside), QByteArray("{\"rules\": [{\"name\": "));
   QFile::remove(aside);
