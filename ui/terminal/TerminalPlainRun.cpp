@@ -151,6 +151,21 @@ void ScanPlainRun(QByteArrayView bytes, qsizetype from, TBottomCursor cursor, bo
   scan.lastGlyph = -1;
   qsizetype at = from;
   while (at < bytes.size()) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if (c >= 0x20 && c < 0x7f) {  // printable ASCII, most of any run: row by row
+      for (qsizetype left = PrintableAscii(bytes, at, bytes.size()); left > 0;) {
+        const TPlainScroll before{at, cursor.column, cursor.phantom, true};
+        int column = 0;
+        const int placed = cursor.Printable(left, column);
+        if (column < 0) {
+          scan.scrolls.push_back(before);
+        }
+        at += placed;
+        left -= placed;
+      }
+      scan.lastGlyph = at - 1;
+      continue;
+    }
     const TPlainToken token = NextPlainToken(bytes, at, defaultTabs, widths);
     if (token.kind == TPlainToken::Stop) {
       break;

@@ -57,6 +57,15 @@ struct TPlainToken {
   char32_t ch = 0;
 };
 
+// How many bytes of printable ASCII start at `at` (up to `end`).
+inline qsizetype PrintableAscii(QByteArrayView bytes, qsizetype at, qsizetype end) {
+  qsizetype i = at;
+  while (i < end && static_cast<unsigned char>(bytes[i]) - 0x20u < 0x5fu) {
+    ++i;
+  }
+  return i - at;
+}
+
 // The piece of plain text at `at`, or Stop for anything else (another sequence, one cut off by the end,
 // a character libvterm does not place plainly, a tab when the tab stops are not the default ones).
 TPlainToken NextPlainToken(QByteArrayView bytes, qsizetype at, bool defaultTabs, TGlyphWidths& widths);
@@ -83,6 +92,25 @@ struct TBottomCursor {
       column += width;
     }
     return wrap;
+  }
+
+  // Places up to `count` printable ASCII characters, as many as go on the row: `placedAt` is the column
+  // of the first, or -1 when the row scrolls up before it (a wrap; the first then goes in column 0).
+  int Printable(qsizetype count, int& placedAt) {
+    placedAt = column;
+    if (phantom) {
+      column = 0;
+      phantom = false;
+      placedAt = -1;
+    }
+    const int placed = static_cast<int>(std::min<qsizetype>(count, columns - column));
+    if (column + placed >= columns) {
+      column = columns - 1;
+      phantom = true;
+    } else {
+      column += placed;
+    }
+    return placed;
   }
 
   // True when the control scrolls the row up (a line feed; the column stays).

@@ -133,12 +133,7 @@ struct TTerminalCallbacks {
     while (!line.empty() && Blank(line.back())) {
       line.pop_back();
     }
-    self->scrollback_.push_back(std::move(line));
-    if (self->scrollback_.size() > TTerminalScreen::kScrollbackLines) {
-      self->scrollback_.pop_front();
-      ++self->dropped_;
-    }
-    self->changed_ = true;
+    self->AddLine(std::move(line));
     return 1;
   }
 
@@ -345,6 +340,28 @@ bool TTerminalScreen::TakeChanged() {
   return std::exchange(changed_, false);
 }
 
+void TTerminalScreen::AddLine(std::vector<TTermCell>&& line) {
+  if (scrollback_.size() >= kScrollbackLines) {
+    scrollback_.pop_front();
+    ++dropped_;
+  }
+  scrollback_.push_back(std::move(line));
+  changed_ = true;
+}
+
+// The oldest line's storage is taken for the new one once the scrollback is full.
+void TTerminalScreen::AddLine(const TTermCell* first, const TTermCell* last) {
+  std::vector<TTermCell> line;
+  if (scrollback_.size() >= kScrollbackLines) {
+    line = std::move(scrollback_.front());
+    scrollback_.pop_front();
+    ++dropped_;
+  }
+  line.assign(first, last);
+  scrollback_.push_back(std::move(line));
+  changed_ = true;
+}
+
 QByteArray TTerminalScreen::ProbeInput(QByteArrayView query) const {
   probing_ = true;
   probed_.clear();
@@ -450,8 +467,8 @@ VTermScreenCell PenCell(VTermState* state, bool reverseScreen) {
   return cell;
 }
 
-bool TrimmedAsBlank(const VTermScreenCell& cell) {
-  return cell.chars[0] == 0 && !cell.attrs.reverse && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+bool Same(const TTermCell& a, const TTermCell& b) {
+  return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg && a.flags == b.flags && a.width == b.width;
 }
 
 }  // namespace
@@ -482,49 +499,93 @@ bool TTerminalScreen::TakeRun(QByteArrayView bytes, qsizetype from, TBottomCurso
   }
   const TPlainScroll start = scan_.scrolls[static_cast<std::size_t>(k - 1)];
 
-  std::vector<VTermScreenCell> row(static_cast<std::size_t>(columns));
-  const auto push = [&](int used) {
-    for (int c = 0; c < used; ++c) {
-      row[static_cast<std::size_t>(c)].width =
-          c + 1 < columns && row[static_cast<std::size_t>(c) + 1].chars[0] == static_cast<uint32_t>(-1) ? 2
-                                                                                                        : 1;
-    }
-    TTerminalCallbacks::PushLine(used, row.data(), this);
-  };
   for (int r = 0; r + 1 < rows; ++r) {
+    std::vector<VTermScreenCell> cells(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {
-      vterm_screen_get_cell(screen_, VTermPos{r, c}, &row[static_cast<std::size_t>(c)]);
+      vterm_screen_get_cell(screen_, VTermPos{r, c}, &cells[static_cast<std::size_t>(c)]);
     }
-    push(columns);
+    TTerminalCallbacks::PushLine(columns, cells.data(), this);
   }
+  // The copy of the bottom row, as PushLine would read it out: cells outside [first, used) are all `fill`.
+  std::vector<TTermCell> row(static_cast<std::size_t>(columns));
   for (int c = 0; c < columns; ++c) {
-    vterm_screen_get_cell(screen_, VTermPos{rows - 1, c}, &row[static_cast<std::size_t>(c)]);
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{rows - 1, c}, &cell);
+    row[static_cast<std::size_t>(c)] = TTerminalCallbacks::CellOf(*this, cell);
   }
-  // The copy of the bottom row: cells from `used` on are all `fill`.
+  int first = 0;
   int used = columns;
-  VTermScreenCell fill{};
-  fill.chars[0] = static_cast<uint32_t>(-1);  // matches no pen: the first erase fills the whole row
-  VTermScreenCell pen = PenCell(state_, reverseScreen_);
+  bool filled = false;  // `fill` is not yet known
+  // The row holds the right half of a wide character (else every width is 1).
+  bool wide = std::any_of(row.begin(), row.end(),
+                          [](const TTermCell& cell) { return cell.ch == TTermCell::kRightHalf; });
+  const auto penCell = [&] { return TTerminalCallbacks::CellOf(*this, PenCell(state_, reverseScreen_)); };
+  TTermCell pen = penCell();
+  TTermCell fill = pen;
+  // Widths as libvterm reads them out (a cell is wide when the next one is its right half), trailing
+  // blanks left off.
+  const auto push = [&] {
+    int end = filled && Blank(fill) ? used : columns;
+    for (int c = 0; wide && c < end; ++c) {
+      row[static_cast<std::size_t>(c)].width =
+          c + 1 < columns && row[static_cast<std::size_t>(c) + 1].ch == TTermCell::kRightHalf ? 2 : 1;
+    }
+    while (end > 0 && Blank(row[static_cast<std::size_t>(end) - 1])) {
+      --end;
+    }
+    AddLine(row.data(), row.data() + end);
+  };
+  // libvterm erases the row that scrolls in with its pen.
   const auto scroll = [&] {
-    push(TrimmedAsBlank(fill) ? used : columns);
-    const bool same = std::memcmp(&pen, &fill, sizeof pen) == 0;
-    std::fill(row.begin(), same ? row.begin() + used : row.end(), pen);
+    push();
+    if (filled && Same(pen, fill)) {
+      std::fill(row.begin() + first, row.begin() + std::max(first, used), pen);
+    } else {
+      std::fill(row.begin(), row.end(), pen);
+    }
     fill = pen;
+    filled = true;
+    wide = false;
+    first = columns;
     used = 0;
   };
+  const bool tabs = stream_.DefaultTabs();
   for (qsizetype at = from; at < start.offset;) {
-    const TPlainToken token = NextPlainToken(bytes, at, stream_.DefaultTabs(), widths_);
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if (c >= 0x20 && c < 0x7f) {  // printable ASCII, most of any run: row by row
+      for (qsizetype left = PrintableAscii(bytes, at, start.offset); left > 0;) {
+        int column = 0;
+        const int placed = cursor.Printable(left, column);
+        if (column < 0) {
+          scroll();
+          column = 0;
+        }
+        for (int i = 0; i < placed; ++i) {
+          TTermCell& cell = row[static_cast<std::size_t>(column + i)];
+          cell = pen;
+          cell.ch = static_cast<unsigned char>(bytes[at + i]);
+        }
+        first = std::min(first, column);
+        used = std::max(used, column + placed);
+        at += placed;
+        left -= placed;
+      }
+      continue;
+    }
+    const TPlainToken token = NextPlainToken(bytes, at, tabs, widths_);
     if (token.kind == TPlainToken::Glyph) {
       int column = 0;
       if (cursor.Glyph(token.width, column)) {
         scroll();
       }
-      VTermScreenCell& cell = row[static_cast<std::size_t>(column)];
+      TTermCell& cell = row[static_cast<std::size_t>(column)];
       cell = pen;
-      cell.chars[0] = token.ch;
+      cell.ch = token.ch;
       if (token.width == 2) {
-        row[static_cast<std::size_t>(column) + 1].chars[0] = static_cast<uint32_t>(-1);
+        row[static_cast<std::size_t>(column) + 1].ch = TTermCell::kRightHalf;
+        wide = true;
       }
+      first = std::min(first, column);
       used = std::max(used, column + token.width);
     } else if (token.kind == TPlainToken::Control) {
       if (cursor.Control(token.control)) {
@@ -534,11 +595,11 @@ bool TTerminalScreen::TakeRun(QByteArrayView bytes, qsizetype from, TBottomCurso
       }
     } else {
       vterm_input_write(vt_, bytes.data() + at, static_cast<size_t>(token.size));
-      pen = PenCell(state_, reverseScreen_);
+      pen = penCell();
     }
     at += token.size;
   }
-  push(TrimmedAsBlank(fill) ? used : columns);
+  push();
   fastLines_ += static_cast<std::uint64_t>(rows - 1 + k);
 
   // The cursor where it stood before scroll k, waiting past the last column when it did (a character

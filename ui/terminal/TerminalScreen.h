@@ -97,6 +97,9 @@ class TTerminalScreen : public QObject {
   friend struct TTerminalCallbacks;  // libvterm's callbacks, in the source file
   QByteArray Probe(void (*press)(VTerm*)) const;
   QByteArray ProbeInput(QByteArrayView query) const;
+  // A line that scrolled off, to the end of the scrollback.
+  void AddLine(std::vector<TTermCell>&& line);
+  void AddLine(const TTermCell* first, const TTermCell* last);
   // Into libvterm, followed by the stream's tracking.
   void Write(QByteArrayView bytes);
   void Process(QByteArrayView bytes);
