@@ -133,7 +133,7 @@ struct TTerminalCallbacks {
     while (!line.empty() && Blank(line.back())) {
       line.pop_back();
     }
-    self->AddLine(std::move(line));
+    self->AddLine(line.data(), line.data() + line.size());
     return 1;
   }
 
@@ -143,7 +143,7 @@ struct TTerminalCallbacks {
     if (self->scrollback_.empty()) {
       return 0;
     }
-    const std::vector<TTermCell>& line = self->scrollback_.back();
+    const std::vector<TTermCell> line = self->scrollback_.PopBack();
     for (int i = 0; i < columns; ++i) {
       VTermScreenCell& cell = cells[i];
       cell = VTermScreenCell{};
@@ -159,7 +159,6 @@ struct TTerminalCallbacks {
       cell.attrs.italic = (from.flags & TTermCell::Italic) != 0;
       cell.attrs.strike = (from.flags & TTermCell::Strike) != 0;
     }
-    self->scrollback_.pop_back();
     self->changed_ = true;
     return 1;
   }
@@ -253,7 +252,7 @@ void TTerminalScreen::Clear() {
 
 std::vector<TTermCell> TTerminalScreen::Line(std::size_t line) const {
   if (line < scrollback_.size()) {
-    return scrollback_[line];
+    return scrollback_.Line(line);
   }
   std::vector<TTermCell> cells(static_cast<std::size_t>(columns_));
   const int row = static_cast<int>(line - scrollback_.size());
@@ -340,25 +339,10 @@ bool TTerminalScreen::TakeChanged() {
   return std::exchange(changed_, false);
 }
 
-void TTerminalScreen::AddLine(std::vector<TTermCell>&& line) {
-  if (scrollback_.size() >= kScrollbackLines) {
-    scrollback_.pop_front();
+void TTerminalScreen::AddLine(const TTermCell* first, const TTermCell* last, std::size_t blanks) {
+  if (scrollback_.Push(first, last, blanks)) {
     ++dropped_;
   }
-  scrollback_.push_back(std::move(line));
-  changed_ = true;
-}
-
-// The oldest line's storage is taken for the new one once the scrollback is full.
-void TTerminalScreen::AddLine(const TTermCell* first, const TTermCell* last) {
-  std::vector<TTermCell> line;
-  if (scrollback_.size() >= kScrollbackLines) {
-    line = std::move(scrollback_.front());
-    scrollback_.pop_front();
-    ++dropped_;
-  }
-  line.assign(first, last);
-  scrollback_.push_back(std::move(line));
   changed_ = true;
 }
 
@@ -467,10 +451,6 @@ VTermScreenCell PenCell(VTermState* state, bool reverseScreen) {
   return cell;
 }
 
-bool Same(const TTermCell& a, const TTermCell& b) {
-  return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg && a.flags == b.flags && a.width == b.width;
-}
-
 }  // namespace
 
 // A run of plain text on the bottom row that scrolls `S` lines. libvterm would push the rows above the
@@ -533,12 +513,14 @@ bool TTerminalScreen::TakeRun(QByteArrayView bytes, qsizetype from, TBottomCurso
     while (end > 0 && Blank(row[static_cast<std::size_t>(end) - 1])) {
       --end;
     }
-    AddLine(row.data(), row.data() + end);
+    // Up to the first cell written since the row scrolled in, the row is its erased cells.
+    AddLine(row.data(), row.data() + end,
+            filled && fill.ch == 0 ? static_cast<std::size_t>(std::min(first, end)) : 0);
   };
   // libvterm erases the row that scrolls in with its pen.
   const auto scroll = [&] {
     push();
-    if (filled && Same(pen, fill)) {
+    if (filled && SameCell(pen, fill)) {
       std::fill(row.begin() + first, row.begin() + std::max(first, used), pen);
     } else {
       std::fill(row.begin(), row.end(), pen);

@@ -17,26 +17,17 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
+#include "TerminalCell.h"
 #include "TerminalPlainRun.h"
+#include "TerminalScrollback.h"
 #include "TerminalStream.h"
 
 typedef struct VTerm VTerm;
 typedef struct VTermScreen VTermScreen;
 typedef struct VTermState VTermState;
-
-struct TTermCell {
-  enum : std::uint8_t { Bold = 1, Underline = 2, Inverse = 4, Italic = 8, Strike = 16 };
-  static constexpr char32_t kRightHalf = 0xFFFFFFFF;  // the second cell of a wide character
-  char32_t ch = 0;                                    // 0: blank
-  QRgb fg = 0;
-  QRgb bg = 0;
-  std::uint8_t flags = 0;
-  std::uint8_t width = 1;
-};
 
 class TTerminalScreen : public QObject {
   Q_OBJECT
@@ -98,8 +89,7 @@ class TTerminalScreen : public QObject {
   QByteArray Probe(void (*press)(VTerm*)) const;
   QByteArray ProbeInput(QByteArrayView query) const;
   // A line that scrolled off, to the end of the scrollback.
-  void AddLine(std::vector<TTermCell>&& line);
-  void AddLine(const TTermCell* first, const TTermCell* last);
+  void AddLine(const TTermCell* first, const TTermCell* last, std::size_t blanks = 0);
   // Into libvterm, followed by the stream's tracking.
   void Write(QByteArrayView bytes);
   void Process(QByteArrayView bytes);
@@ -113,7 +103,7 @@ class TTerminalScreen : public QObject {
   VTermState* state_ = nullptr;
   int rows_ = 24;
   int columns_ = 80;
-  std::deque<std::vector<TTermCell>> scrollback_;
+  TScrollback scrollback_{kScrollbackLines};
   std::uint64_t dropped_ = 0;
   bool changed_ = true;
   bool bell_ = false;
