@@ -12,6 +12,9 @@ struct TTermCell {
   QRgb bg = 0;
   std::uint8_t flags = 0;
   std::uint8_t width = 1;
+  // Fills the cell to 16 bytes: copied whole, it moves in two stores (with padding the compiler copied
+  // 14 bytes as two overlapping halves through the stack, stalling every cell of a flood).
+  std::uint16_t unused = 0;
 };
 
 inline bool SameCell(const TTermCell& a, const TTermCell& b) {
