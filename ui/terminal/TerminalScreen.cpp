@@ -182,6 +182,10 @@ const VTermScreenCallbacks kCallbacks = {
 
 }  // namespace
 
+bool TTerminalScreen::FastPathKnown() {
+  return VTERM_VERSION_MAJOR == 0 && VTERM_VERSION_MINOR == 1;
+}
+
 TTerminalScreen::TTerminalScreen(QObject* parent) : QObject(parent) {
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);

@@ -43,8 +43,11 @@ class TTerminalScreen : public QObject {
   void Feed(QStringView text);
   // The same as UTF-8, whole characters.
   void FeedUtf8(QByteArrayView utf8);
+  // The fast road follows libvterm 0.1's rules (the one built against); with another, text takes
+  // libvterm's road alone.
+  static bool FastPathKnown();
   // Off: everything goes through libvterm alone (to compare the two roads).
-  void SetFastPath(bool on) { fast_ = on; }
+  void SetFastPath(bool on) { fast_ = on && FastPathKnown(); }
   // Lines that went into the scrollback without libvterm scrolling them.
   std::uint64_t FastLines() const { return fastLines_; }
   void Resize(int rows, int columns);
@@ -113,7 +116,7 @@ class TTerminalScreen : public QObject {
   mutable QByteArray probed_;
   QByteArray answer_;
 
-  bool fast_ = true;
+  bool fast_ = FastPathKnown();
   std::uint64_t fastLines_ = 0;
   TVtStream stream_;
   // What libvterm says of autowrap, margins, the scrolling region and reverse video; asked again after
