@@ -400,8 +400,9 @@ bool TTerminalScreen::RunMayStart(TBottomCursor& cursor) const {
   }
   VTermPos pos;
   vterm_state_get_cursorpos(state_, &pos);
-  // Waiting past the last column leaves the cursor on it, or on the one before after a wide character.
-  if (pos.row != rows_ - 1 || pos.col > columns_ - 3) {
+  // Waiting past the last column leaves the cursor on it, or on the one before after a wide character. A
+  // C1 character (libvterm gives it a width of -1) can leave it left of the first column.
+  if (pos.row != rows_ - 1 || pos.col < 0 || pos.col > columns_ - 3) {
     return false;
   }
   const VTermLineInfo* info = vterm_state_get_lineinfo(state_, rows_ - 1);

@@ -73,10 +73,10 @@ void TVtStream::Advance(QByteArrayView bytes) {
         [[fallthrough]];
       case State::CsiArgs:
         if (c >= '0' && c <= '9') {
-          if (argCount_ == 0) {
+          if (argCount_ == 0 && !lost_) {
             firstArg_ = (firstArg_ == kArgMissing ? 0 : firstArg_) * 10 + (c - '0');
             if (firstArg_ > 1'000'000'000'000L) {
-              lost_ = true;  // libvterm's long would overflow soon after
+              lost_ = true;  // libvterm's long would overflow soon after; no use following it further
             }
           }
           break;

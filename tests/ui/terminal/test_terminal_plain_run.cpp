@@ -204,6 +204,13 @@ std::vector<TCase> Cases() {
        false},
       {"combining marks and C1 characters in the text", 4, 20,
        Repeat(30, [](int i) { return "cafe\xcc\x81 " + Num(i) + (i % 4 ? "\r\n" : "\xc2\x85\r\n"); }), false},
+      {"a C1 character, which libvterm moves the cursor back for (left of the first column, too)", 4, 12,
+       Repeat(12,
+              [](int i) {
+                return Num(i) + "\xef\xbf\xbd\xc2\x80" + (i % 2 ? "\r" : "") + "\xc2\x80" +
+                       QByteArray(1 + i % 3, '\0') + " a\n" + Repeat(12, [](int j) { return Num(j) + "\n"; });
+              }),
+       true},
       {"text, then only line feeds (the last character is early)", 4, 12,
        "\r\n\r\n\r\nlast letter e" + QByteArray(30, '\n'), false},
       {"long SGR and SGR with many arguments", 4, 20,
