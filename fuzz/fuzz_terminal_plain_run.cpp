@@ -42,25 +42,62 @@ bool SameScreens(const TTerminalScreen& a, const TTerminalScreen& b) {
 
 // Inputs that break libvterm 0.1 itself on either road: its parser writes past its array of 16
 // arguments, and REP (CSI b) loops for ever when what it repeats is no character wide (nothing printed
-// yet, a lone combining mark, a C1 character).
+// yet, a lone combining mark, a C1 character). Sequences are found as libvterm's parser finds them.
 bool BreaksLibvterm(const QByteArray& bytes) {
+  enum { Normal, Esc, Csi, String, EscInString } state = Normal;
   int separators = 0;
-  bool csi = false;
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c == 0x18 || c == 0x1a) {
+      state = Normal;
+      continue;
+    }
     if (c == 0x1b) {
-      separators = 0;
-      csi = i + 1 < bytes.size() && bytes[i + 1] == '[';
-      ++i;
-    } else if ((c == ';' || c == ':') && ++separators >= 15) {
-      return true;
-    } else if (csi && c >= 0x40 && c <= 0x7e) {
-      if (c == 'b') {
-        return true;
-      }
-      csi = false;
-    } else if (c == 0x18 || c == 0x1a) {
-      csi = false;
+      state = state == String ? EscInString : Esc;
+      continue;
+    }
+    if (c < 0x20 && !(c == 0x07 && state == String)) {
+      continue;  // C0 controls act inside sequences
+    }
+    switch (state) {
+      case EscInString:
+        if (c == '\\') {
+          state = Normal;
+          break;
+        }
+        state = Esc;
+        [[fallthrough]];
+      case Esc:
+        if (c == '[') {
+          state = Csi;
+          separators = 0;
+        } else if (c == 'P' || c == ']') {
+          state = String;
+        } else if (c >= 0x30 && c < 0x7f) {
+          state = Normal;
+        }
+        break;
+      case Csi:
+        if (c == ';' || c == ':') {
+          if (++separators >= 15) {
+            return true;
+          }
+        } else if (c >= 0x40 && c <= 0x7e) {
+          if (c == 'b') {
+            return true;
+          }
+          state = Normal;
+        } else if (c >= 0x80) {
+          state = Normal;
+        }
+        break;
+      case String:
+        if (c == 0x07) {
+          state = Normal;
+        }
+        break;
+      case Normal:
+        break;
     }
   }
   return false;
