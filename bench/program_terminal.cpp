@@ -105,7 +105,9 @@ TViewFigures Run(TFrmMain& window, const QByteArray& bytes, bool terminal) {
   });
   TStallMeter stalls;
   stalls.Start();
-  f.ran = WaitFor([&] { return window.RxCount >= bytes.size(); }, 600 * 1000);
+  // The terminal view takes received text in slices: it is done when nothing waits for its screen.
+  f.ran =
+      WaitFor([&] { return window.RxCount >= bytes.size() && window.Terminal->Waiting() == 0; }, 600 * 1000);
   f.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   stalls.Stop();
   f.stallMs = stalls.WorstMs();

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -21,6 +22,13 @@ namespace {
 constexpr int kFrameMs = 16;
 // Blinking text is shown, then hidden, for half a second each.
 constexpr int kBlinkMs = 500;
+// Screen work a turn of the event loop while received text waits; taken in pieces, each a run the screen
+// can take whole (its fast road pays off on long runs).
+constexpr qint64 kSliceNs = 8'000'000;
+constexpr qsizetype kPiece = 64 * 1024;
+// Received text allowed to wait: beyond it the screen takes the excess at once. It bounds memory and how
+// long a key or a copy waits for the screen to catch up.
+constexpr qsizetype kMostWaiting = 1024 * 1024;
 
 bool Printable(QStringView text) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(),
@@ -68,6 +76,9 @@ TTerminalView::TTerminalView(QWidget* parent) : QAbstractScrollArea(parent) {
     blinkHidden_ = !blinkHidden_;
     viewport()->update();
   });
+  feed_.setSingleShot(true);
+  feed_.setInterval(0);
+  connect(&feed_, &QTimer::timeout, this, [this] { FeedSlice(); });
   connect(&screen_, &TTerminalScreen::Answer, this, &TTerminalView::Send);
   connect(&screen_, &TTerminalScreen::Bell, this, &TTerminalView::Bell);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -86,9 +97,49 @@ TTerminalView::TTerminalView(QWidget* parent) : QAbstractScrollArea(parent) {
 TTerminalView::~TTerminalView() = default;
 
 void TTerminalView::Feed(QStringView text) {
-  screen_.Feed(text);
+  pending_ += text.toUtf8();
+  if (Waiting() > kMostWaiting) {
+    Drain(kMostWaiting);
+  }
+  if (!feed_.isActive()) {
+    feed_.start();
+  }
+}
+
+TTerminalScreen& TTerminalView::Screen() {
+  Drain();
+  return screen_;
+}
+
+// Pieces end after a line feed where they can, between characters at least.
+void TTerminalView::Drain(qsizetype keep, bool sliced) {
+  QElapsedTimer clock;
+  clock.start();
+  // Whole pieces even past `keep`: a piece cut to the excess would be too short for the screen's fast road.
+  while (Waiting() > keep) {
+    const qsizetype end = PieceEnd(pending_, pendingAt_, kPiece);
+    screen_.FeedUtf8(QByteArrayView(pending_).sliced(pendingAt_, end - pendingAt_));
+    pendingAt_ = end;
+    if (sliced && clock.nsecsElapsed() >= kSliceNs) {
+      break;
+    }
+  }
+  if (pendingAt_ == pending_.size()) {
+    pending_.clear();
+    pendingAt_ = 0;
+  } else if (pendingAt_ > kMostWaiting) {
+    pending_.remove(0, pendingAt_);
+    pendingAt_ = 0;
+  }
   if (!frame_.isActive()) {
     frame_.start();
+  }
+}
+
+void TTerminalView::FeedSlice() {
+  Drain(0, true);
+  if (Waiting() > 0) {
+    feed_.start();
   }
 }
 
@@ -199,6 +250,7 @@ void TTerminalView::SendText(QStringView text) {
 }
 
 void TTerminalView::keyPressEvent(QKeyEvent* event) {
+  Drain();  // a key goes out in the modes everything received before it set
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   const int key = event->key();
   if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
@@ -246,6 +298,7 @@ void TTerminalView::inputMethodEvent(QInputMethodEvent* event) {
 }
 
 void TTerminalView::Copy() {
+  Drain();
   const QString text = SelectedText();
   if (!text.isEmpty()) {
     QApplication::clipboard()->setText(text);
@@ -260,6 +313,7 @@ void TTerminalView::Paste(const QString& text) {
   if (text.isEmpty()) {
     return;
   }
+  Drain();
   // As a terminal pastes: a line break is the Enter key, inside the markers the board asked for.
   QString typed = text;
   typed.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
@@ -269,6 +323,7 @@ void TTerminalView::Paste(const QString& text) {
 }
 
 void TTerminalView::Clear() {
+  Drain();  // what arrived before goes first: its modes and answers still count
   screen_.Clear();
   anchor_.reset();
   head_.reset();
@@ -331,6 +386,7 @@ QString TTerminalView::SelectedText() const {
 }
 
 bool TTerminalView::Find(const QString& text, bool backwards) {
+  Drain();
   if (text.isEmpty() || screen_.LineCount() == 0) {
     return false;
   }
@@ -429,6 +485,7 @@ void TTerminalView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TTerminalView::contextMenuEvent(QContextMenuEvent* event) {
+  Drain();
   QMenu menu(this);
   QAction* copy = menu.addAction(QCoreApplication::translate("TTerminalView", "复制(&C)\tCtrl+Shift+C"));
   copy->setEnabled(!SelectedText().isEmpty());

@@ -2,7 +2,10 @@
 // The terminal view: the screen of a VT terminal with its scrollback, in the receive area's place when
 // 设置 → 视图 → 终端 is chosen. Received text is fed in; keys typed while it has focus, pastes and the
 // terminal's own answers come out as bytes for the port (Send). Painting waits for a frame timer, so a
-// flood of text costs one repaint a frame, whatever libvterm reports on the way.
+// flood of text costs one repaint a frame, whatever libvterm reports on the way. Received text waits in
+// order and goes to the screen a few milliseconds' worth each turn of the event loop, so a flood never
+// holds the window up for long; whatever reads the screen or answers the board (keys, pastes, copy, find,
+// Screen()) first takes in everything that has arrived.
 
 #include <QAbstractScrollArea>
 #include <QTimer>
@@ -24,8 +27,10 @@ class TTerminalView : public QAbstractScrollArea {
 
   // Received text, decoded with the chosen encoding.
   void Feed(QStringView text);
-  TTerminalScreen& Screen() { return screen_; }
-  const TTerminalScreen& Screen() const { return screen_; }
+  // The screen with everything received so far.
+  TTerminalScreen& Screen();
+  // Received text not yet on the screen, in bytes (UTF-8).
+  qsizetype Waiting() const { return pending_.size() - pendingAt_; }
 
   // Text to bytes in the chosen encoding, for typed characters and pastes.
   void SetEncoder(std::function<QByteArray(QStringView)> encode) { encode_ = std::move(encode); }
@@ -78,6 +83,9 @@ class TTerminalView : public QAbstractScrollArea {
     bool operator==(const TPoint& other) const = default;
   };
   void Frame();
+  void FeedSlice();
+  // Takes in what waits, all but `keep` bytes of it, or (sliced) what a slice of time allows.
+  void Drain(qsizetype keep = 0, bool sliced = false);
   void Measure();
   void FitScreen();
   void SendText(QStringView text);
@@ -87,6 +95,9 @@ class TTerminalView : public QAbstractScrollArea {
                 int cursorColumn) const;
 
   TTerminalScreen screen_;
+  QByteArray pending_;  // received text as UTF-8, from pendingAt_ on
+  qsizetype pendingAt_ = 0;
+  QTimer feed_;
   QTimer frame_;
   // Blinking text (SGR 5) is hidden every other tick; the timer runs only while some is on show.
   QTimer blink_;

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <thread>
 
 #include "ChoiceMenu.h"
 #include "EncodingMenu.h"
@@ -176,6 +177,37 @@ TEST_F(TerminalView, ScrollbackKeepsTenThousandLinesAndNoMore) {
   window->Button6->click();
   EXPECT_EQ(Screen().ScrollbackSize(), 0u);
   EXPECT_TRUE(Screen().Text().isEmpty());
+}
+
+// A flood larger than what may wait for the screen (written by a thread, as a board floods while the
+// window runs): every line arrives, in order and in its colour, through the slices and the fast road.
+TEST_F(TerminalView, AFloodArrivesWholeAndInOrder) {
+  constexpr int kLines = 90000;
+  QByteArray flood;
+  for (int i = 1; i <= kLines; ++i) {
+    flood += "\x1b[3" + QByteArray::number(1 + i % 7) + "m" + QByteArray::number(i) + "\x1b[0m colour " +
+             QByteArray::number(1 + i % 7) + "\r\n";
+  }
+  ASSERT_GT(flood.size(), 2 * 1024 * 1024);
+  bool written = false;
+  std::thread writer([&] { written = pty.Write(flood); });
+  const bool counted = WaitFor([&] { return window->RxCount >= flood.size(); }, 60000);
+  writer.join();
+  ASSERT_TRUE(written && counted);
+  const TTerminalScreen& screen = Screen();
+  ASSERT_EQ(screen.ScrollbackSize(), TTerminalScreen::kScrollbackLines);
+  // The last line is the cursor's (empty) row; the ones above it the flood's last, in order.
+  const std::size_t last = screen.LineCount() - 2;
+  for (std::size_t line = 0; line <= last; ++line) {
+    const int number = kLines - static_cast<int>(last - line);
+    const QString text = screen.LineText(line);
+    ASSERT_EQ(text, QStringLiteral("%1 colour %2").arg(number).arg(1 + number % 7)) << "line " << line;
+    const TTermCell digit = screen.Line(line)[0];
+    const TTermCell word = screen.Line(line)[static_cast<std::size_t>(QString::number(number).size()) + 1];
+    ASSERT_NE(digit.fg, TTerminalScreen::kDefaultForeground) << "line " << line;
+    ASSERT_EQ(word.fg, TTerminalScreen::kDefaultForeground) << "line " << line;
+  }
+  EXPECT_GT(screen.FastLines(), 0u);
 }
 
 TEST_F(TerminalView, KeysGoStraightToTheBoardWithoutEchoLines) {
