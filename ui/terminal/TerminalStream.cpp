@@ -145,8 +145,7 @@ void TVtStream::Text(QByteArrayView bytes, qsizetype& at) {
     int more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
     if (more > 0) {
       ch = c & (0x3f >> more);
-      for (; more > 0 && at + 1 < bytes.size() &&
-             (static_cast<unsigned char>(bytes[at + 1]) & 0xc0) == 0x80;
+      for (; more > 0 && at + 1 < bytes.size() && (static_cast<unsigned char>(bytes[at + 1]) & 0xc0) == 0x80;
            --more) {
         ch = (ch << 6) | (static_cast<unsigned char>(bytes[++at]) & 0x3f);
       }

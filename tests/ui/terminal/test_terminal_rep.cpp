@@ -38,10 +38,11 @@ const std::vector<TRepCase> kCases = {
     {"to the end of the row only", {"\r\n\r\n\r\nx\x1b[99b"}, QString(20, u'x'), 19},
     // libvterm keeps 31 bits of an argument: 2^32 + 1 repeats once.
     {"huge count", {"\r\n\r\n\r\nx\x1b[4294967297b"}, "xx", 2},
-    {"after a wide character", {"\r\n\r\n\r\n\xe4\xb8\x80\x1b[2b"}, u"\u4e00\u4e00\u4e00"_qs, 6},
+    // libvterm counts the repeat in columns.
+    {"after a wide character", {"\r\n\r\n\r\n\xe4\xb8\x80\x1b[4b"}, u"\u4e00\u4e00\u4e00"_qs, 6},
     // Whether a mark that starts a new piece of text joins the letter depends on libvterm's cursor, which
     // is not followed: such a REP is dropped.
-    {"after a letter and its mark", {"\r\n\r\n\r\ne\xcc\x81\x1b[2b"}, u"e\u0301"_qs.left(1), 1},
+    {"after a letter and its mark", {"\r\n\r\n\r\ne\xcc\x81\x1b[2b"}, "e", 1},
     {"after plain text that scrolled", {Flood() + "\x1b[7b"}, "hhhhhhh", 7},
 };
 
