@@ -41,8 +41,8 @@ bool SameScreens(const TTerminalScreen& a, const TTerminalScreen& b) {
 }
 
 // Inputs that break libvterm 0.1 itself on either road: its parser writes past its array of 16
-// arguments, and REP (CSI b) loops for ever when what it repeats is no character wide (nothing printed
-// yet, a lone combining mark, a C1 character). Sequences are found as libvterm's parser finds them.
+// arguments. (A REP it would loop on is dropped by the screen, so REP is fuzzed too.) Sequences are found
+// as libvterm's parser finds them.
 bool BreaksLibvterm(const QByteArray& bytes) {
   enum { Normal, Esc, Csi, String, EscInString } state = Normal;
   int separators = 0;
@@ -83,9 +83,6 @@ bool BreaksLibvterm(const QByteArray& bytes) {
             return true;
           }
         } else if (c >= 0x40 && c <= 0x7e) {
-          if (c == 'b') {
-            return true;
-          }
           state = Normal;
         } else if (c >= 0x80) {
           state = Normal;

@@ -202,6 +202,7 @@ TTerminalScreen::TTerminalScreen(QObject* parent) : QObject(parent) {
   vterm_state_set_default_colors(state_, &fg, &bg);
   vterm_state_set_bold_highbright(state_, 1);
   vterm_screen_reset(screen_, 1);
+  stream_.SetWidths(&widths_);
 }
 
 TTerminalScreen::~TTerminalScreen() {
@@ -362,7 +363,17 @@ QByteArray TTerminalScreen::ProbeInput(QByteArrayView query) const {
 void TTerminalScreen::Write(QByteArrayView bytes) {
   stream_.Advance(bytes);
   settingsKnown_ = false;
-  vterm_input_write(vt_, bytes.data(), static_cast<size_t>(bytes.size()));
+  if (stream_.Hangs().empty()) {
+    vterm_input_write(vt_, bytes.data(), static_cast<size_t>(bytes.size()));
+    return;
+  }
+  // A REP libvterm would loop on ends in CAN instead, which drops the sequence (its start may have gone
+  // in with the last block): xterm repeats nothing there either.
+  QByteArray guarded(bytes.data(), bytes.size());
+  for (const qsizetype at : stream_.Hangs()) {
+    guarded[at] = '\x18';
+  }
+  vterm_input_write(vt_, guarded.constData(), static_cast<size_t>(guarded.size()));
 }
 
 // Text goes to libvterm a line at a time, except runs of plain text long enough to be worth the fast road.
@@ -603,6 +614,8 @@ bool TTerminalScreen::TakeRun(QByteArrayView bytes, qsizetype from, TBottomCurso
   vterm_input_write(vt_, bytes.data() + start.offset, static_cast<size_t>(scan_.end - start.offset));
   Q_ASSERT(suppressPushes_ == 0);
   suppressPushes_ = 0;
+  // Plain text holds no REP; the stream learns the last character printed.
+  stream_.Advance(bytes.sliced(from, scan_.end - from));
   changed_ = true;
   return true;
 }

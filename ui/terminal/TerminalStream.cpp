@@ -1,5 +1,7 @@
 #include "TerminalStream.h"
 
+#include "TerminalPlainRun.h"
+
 namespace {
 
 bool Intermediate(unsigned char c) {
@@ -9,8 +11,9 @@ bool Intermediate(unsigned char c) {
 }  // namespace
 
 void TVtStream::Advance(QByteArrayView bytes) {
-  for (const char byte : bytes) {
-    auto c = static_cast<unsigned char>(byte);
+  hangs_.clear();
+  for (qsizetype at = 0; at < bytes.size(); ++at) {
+    auto c = static_cast<unsigned char>(bytes[at]);
     // The order of these tests is the parser's own.
     if (c == 0x00 || c == 0x7f) {
       continue;
@@ -102,6 +105,9 @@ void TVtStream::Advance(QByteArrayView bytes) {
           break;
         }
         if (c >= 0x40 && c <= 0x7e) {
+          if (c == 'b' && leaderLength_ == 0 && intermedLength_ == 0 && !repeatable_) {
+            hangs_.push_back(at);
+          }
           Csi(c);
         }
         state_ = State::Normal;
@@ -112,14 +118,47 @@ void TVtStream::Advance(QByteArrayView bytes) {
         }
         break;
       case State::Normal:
-        // Text (libvterm is in UTF-8 mode, so bytes from 0x80 are text too). A single shift lasts one
-        // character; dropping it at the next ASCII one errs on the side of the fast path staying off.
-        if (c < 0x7f) {
-          singleShift_ = false;
-        }
+        Text(bytes, at);
         break;
     }
   }
+}
+
+// Text (libvterm is in UTF-8 mode, so bytes from 0x80 are text too), as far as one of libvterm's text
+// callbacks reads it: ASCII while it starts with ASCII, else UTF-8 up to a C0 control or DEL. A single
+// shift lasts one character; dropping it at the next ASCII one errs on the side of the fast path staying
+// off.
+void TVtStream::Text(QByteArrayView bytes, qsizetype& at) {
+  const bool utf8 = static_cast<unsigned char>(bytes[at]) >= 0x80;
+  for (bool first = true; at < bytes.size(); ++at, first = false) {
+    const auto c = static_cast<unsigned char>(bytes[at]);
+    if (c < 0x20 || c == 0x7f || (!utf8 && c >= 0x80)) {
+      break;
+    }
+    if (c < 0x7f) {
+      singleShift_ = false;
+      repeatable_ = true;
+      continue;
+    }
+    // Whole characters arrive; a stray byte is read as U+FFFD.
+    char32_t ch = 0xfffd;
+    int more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+    if (more > 0) {
+      ch = c & (0x3f >> more);
+      for (; more > 0 && at + 1 < bytes.size() && (static_cast<unsigned char>(bytes[at + 1]) & 0xc0) == 0x80;
+           --more) {
+        ch = (ch << 6) | (static_cast<unsigned char>(bytes[++at]) & 0x3f);
+      }
+    }
+    const int width = widths_ != nullptr ? widths_->Of(ch) : 1;
+    if (width > 0) {
+      repeatable_ = true;
+    } else if (first || ch < 0xa0) {
+      repeatable_ = false;  // a C1 character, or a combining mark that may stand on its own
+    }
+    // Otherwise a combining mark joins the character before it.
+  }
+  --at;  // the caller's loop steps past the last byte taken
 }
 
 bool TVtStream::PlainText() const {

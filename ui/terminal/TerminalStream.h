@@ -9,11 +9,18 @@
 #include <QByteArrayView>
 #include <array>
 #include <cstdint>
+#include <vector>
+
+class TGlyphWidths;
 
 class TVtStream {
  public:
-  // Bytes as libvterm is fed them, in order.
+  // libvterm's widths of characters, for what REP would repeat.
+  void SetWidths(TGlyphWidths* widths) { widths_ = widths; }
+  // Bytes as libvterm is fed them, in order, one call a write. Afterwards Hangs() lists the offsets in
+  // them of the final bytes of REP sequences that libvterm 0.1.4 would loop on for ever.
   void Advance(QByteArrayView bytes);
+  const std::vector<qsizetype>& Hangs() const { return hangs_; }
 
   // The parser is in its ground state: the next byte starts text, a control or a new sequence.
   bool Ground() const { return state_ == State::Normal && !lost_; }
@@ -33,6 +40,7 @@ class TVtStream {
   static constexpr int kLeaderMax = 16;
   static constexpr long kArgMissing = (1L << 31) - 1;
 
+  void Text(QByteArrayView bytes, qsizetype& at);
   void Control(unsigned char control);
   void Escape(unsigned char final);
   void Csi(unsigned char final);
@@ -53,4 +61,13 @@ class TVtStream {
   bool newline_ = false;
   bool defaultTabs_ = true;
   bool lost_ = false;
+
+  // REP repeats the last character libvterm printed (state.c, combine_chars and combine_width) and loops
+  // for ever when that has no width (nothing printed yet, a combining mark on its own, a C1 character).
+  // Whether a combining mark that starts one of libvterm's text callbacks joins the character before
+  // depends on the cursor, which is not followed here: such a mark counts as having no width, so a REP
+  // after it is dropped even where libvterm would have repeated the joined character.
+  TGlyphWidths* widths_ = nullptr;
+  bool repeatable_ = false;
+  std::vector<qsizetype> hangs_;
 };
