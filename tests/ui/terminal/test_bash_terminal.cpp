@@ -14,42 +14,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TerminalFixture.h"
-#include "TerminalMenu.h"
-#include "TerminalView.h"
+#include "SocatTerminal.h"
 
 namespace {
 
 const QString kPrompt = QStringLiteral("tvsh$");
 
-class BashTerminal : public TerminalTest {
+class BashTerminal : public SocatTerminalTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) {
+    if (!Have({QStringLiteral("socat")})) {
       GTEST_SKIP() << "needs socat";
     }
     QFile profile(home.filePath(QStringLiteral(".bash_profile")));
     ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
     profile.write("PS1='tvsh$ '\nHISTFILE=\"$HOME/.history\"\n");
     profile.close();
-    const QString link = home.filePath(QStringLiteral("tty"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("BASH_ENV"));
     environment.remove(QStringLiteral("ENV"));
-    socat.setProcessEnvironment(environment);
-    socat.setWorkingDirectory(home.path());
-    socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + link,
-                                          QStringLiteral("exec:'bash -li',pty,stderr,setsid,sigint,sane")});
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(link); }, 20000));
-    window->TerminalChoice->ShowTerminal(true);
-    window->ComboBox1->setEditText(link);
-    window->btnSwitch->click();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_NO_FATAL_FAILURE(
+        OpenBehindSocat(environment, {}, QStringLiteral("exec:'bash -li',pty,stderr,setsid,sigint,sane")));
     // bash's first prompt may come before the port is open; a command of our own gives a prompt after it.
     QTest::keyClicks(&View(), QStringLiteral("echo ready-mark"));
     QTest::keyClick(&View(), Qt::Key_Return);
@@ -67,19 +56,6 @@ class BashTerminal : public TerminalTest {
             .arg(window->Terminal->Screen().Columns()));
   }
 
-  void TearDown() override {
-    if (window) {
-      window->TerminalChoice->ShowTerminal(false);  // remembered: leave it as it was
-    }
-    TerminalTest::TearDown();
-    if (socat.state() != QProcess::NotRunning) {
-      socat.kill();
-      socat.waitForFinished(10000);
-    }
-  }
-
-  TTerminalView& View() { return *window->Terminal; }
-  const TTerminalScreen& Screen() { return window->Terminal->Screen(); }
   QStringList Lines() { return Screen().Text().split(u'\n'); }
   qsizetype Prompts() { return Lines().filter(QRegularExpression(QStringLiteral("^tvsh\\$( |$)"))).size(); }
 
@@ -102,9 +78,6 @@ class BashTerminal : public TerminalTest {
     QTest::keyClick(&View(), Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return Prompts() >= before + 1; }, 20000)) << Screen().Text().toStdString();
   }
-
-  QTemporaryDir home;
-  QProcess socat;
 };
 
 TEST_F(BashTerminal, ColoursArriveAsCellColoursAndEachCommandGivesOnePrompt) {

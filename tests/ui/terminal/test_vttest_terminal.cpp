@@ -13,9 +13,7 @@
 #include <QTest>
 #include <algorithm>
 
-#include "TerminalFixture.h"
-#include "TerminalMenu.h"
-#include "TerminalView.h"
+#include "SocatTerminal.h"
 
 namespace {
 
@@ -114,53 +112,30 @@ std::uint8_t RenditionOf(const QString& word) {
   return kWords.value(word, 0);
 }
 
-class VttestTerminal : public TerminalTest {
+class VttestTerminal : public SocatTerminalTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
-    for (const char* program : {"socat", "vttest"}) {
-      if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
-        GTEST_SKIP() << "needs " << program;
-      }
+    if (!Have({QStringLiteral("socat"), QStringLiteral("vttest")})) {
+      GTEST_SKIP() << "needs socat and vttest";
     }
     screens = ReadScreens();
     ASSERT_FALSE(screens.isEmpty()) << "vttest_screens.txt";
     window->TerminalChoice->ShowTerminal(true);
     ASSERT_TRUE(FitView()) << Screen().Rows() << "x" << Screen().Columns();
-    const QString link = dir.filePath(QStringLiteral("tty"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TERM"), QStringLiteral("vt100"));
-    socat.setProcessEnvironment(environment);
-    socat.setWorkingDirectory(dir.path());
-    socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // vttest wants the pseudo-terminal as its controlling terminal (ctty), asks for the device attributes
     // first and waits for them: it starts only once the view has the line open (wait-slave), so that the
     // question is not lost before.
-    socat.start(QStringLiteral("socat"),
-                {QStringLiteral("pty,raw,echo=0,wait-slave,link=") + link,
-                 QStringLiteral("exec:'vttest 24x80.132',pty,stderr,setsid,ctty,sigint,sane")});
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(link); }, 20000));
-    window->ComboBox1->setEditText(link);
-    window->btnSwitch->click();
-    ASSERT_TRUE(window->PortOpen);
+    ASSERT_NO_FATAL_FAILURE(
+        OpenBehindSocat(environment, QStringLiteral("wait-slave,"),
+                        QStringLiteral("exec:'vttest 24x80.132',pty,stderr,setsid,ctty,sigint,sane")));
     // The menu comes only after the answer to vttest's ESC [0c: the view answered it (ESC [?1;2c).
     ASSERT_TRUE(WaitFor([&] { return BeforeCursor().endsWith(kMenuPrompt); }, 20000))
         << Screen().ScreenText().toStdString();
   }
 
-  void TearDown() override {
-    if (window) {
-      window->TerminalChoice->ShowTerminal(false);  // remembered: leave it as it was
-    }
-    TerminalTest::TearDown();
-    if (socat.state() != QProcess::NotRunning) {
-      socat.kill();
-      socat.waitForFinished(10000);
-    }
-  }
-
-  TTerminalView& View() { return *window->Terminal; }
-  const TTerminalScreen& Screen() { return window->Terminal->Screen(); }
   std::size_t LineOfRow(int row) { return Screen().ScrollbackSize() + static_cast<std::size_t>(row); }
   QStringList Rows() { return Screen().ScreenText().split(u'\n'); }
 
@@ -282,8 +257,6 @@ class VttestTerminal : public TerminalTest {
   }
 
   QMap<QString, QStringList> screens;
-  QTemporaryDir dir;
-  QProcess socat;
 };
 
 TEST_F(VttestTerminal, CursorMovementScreensAreDrawnAsVttestDescribesThem) {
