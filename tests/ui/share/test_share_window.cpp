@@ -28,6 +28,18 @@ class ShareWindow : public TerminalTest {
     return window->ShareWindow;
   }
 
+  // The share window, sharing in RFC 2217 mode on a free port of 127.0.0.1.
+  TFrmShare* ShareRfc2217() {
+    TFrmShare* share = Share();
+    share->sePort->setValue(FreePort());
+    share->cbMode->setCurrentIndex(1);
+    if (!share->Start()) {
+      ADD_FAILURE() << share->lbState->text().toStdString();
+      return nullptr;
+    }
+    return share;
+  }
+
   // A socat client on the shared port: its standard input goes to the port, the port's bytes come out.
   std::unique_ptr<TPeerProcess> Client(quint16 port) {
     return std::make_unique<TPeerProcess>(
@@ -182,10 +194,8 @@ TEST_F(ShareWindow, InRfc2217ModeAnotherTavrelSetsTheLine) {
   TPty pty;
   Open(pty);
   ASSERT_EQ(PtyOutputSpeed(pty.Master()), 115200u);
-  TFrmShare* share = Share();
-  share->sePort->setValue(FreePort());
-  share->cbMode->setCurrentIndex(1);
-  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  TFrmShare* share = ShareRfc2217();
+  ASSERT_NE(share, nullptr);
 
   TComm far;
   far.SetCommName(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
@@ -208,10 +218,8 @@ TEST_F(ShareWindow, InRfc2217ModeAnotherTavrelSetsTheLine) {
 TEST_F(ShareWindow, TheListsFollowTheLineAClientSetsAndTheAreaSaysWho) {
   TPty pty;
   Open(pty);
-  TFrmShare* share = Share();
-  share->sePort->setValue(FreePort());
-  share->cbMode->setCurrentIndex(1);
-  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  TFrmShare* share = ShareRfc2217();
+  ASSERT_NE(share, nullptr);
   TPySerialLine python(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
   ASSERT_TRUE(python.Opened()) << python.Errors().toStdString();
   ASSERT_EQ(share->lstClients->count(), 1);
@@ -278,10 +286,8 @@ TEST_F(ShareWindow, ARateTheDriverRefusesLeavesTheBaudBoxAndTheLineAsTheyWere) {
   window->Comm1->SetDeviceFactory(devices.Factory());
   TPty pty;
   Open(pty);
-  TFrmShare* share = Share();
-  share->sePort->setValue(FreePort());
-  share->cbMode->setCurrentIndex(1);
-  ASSERT_TRUE(share->Start()) << share->lbState->text().toStdString();
+  TFrmShare* share = ShareRfc2217();
+  ASSERT_NE(share, nullptr);
 
   TComm far;
   far.SetCommName(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
