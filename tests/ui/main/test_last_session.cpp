@@ -2,7 +2,9 @@
 // and stop bits, the window's place and size, and the auto-clean tick. A window made without being given
 // them (and the program's window on a first run) starts in the first-run state.
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "Preferences.h"
 #include "TComm.h"
@@ -99,11 +101,18 @@ TEST_F(LastSession, ThePortItsLineTheWindowAndAutoCleanComeBack) {
 }
 
 TEST_F(LastSession, APortThatIsGoneIsNotForcedOnTheBox) {
+  // The port is opened through a link of its own: a freed /dev/pts number can come back at once for a
+  // test running beside this one, a removed link cannot.
   QString gone;
   {
     TPty pty;
-    gone = pty.SlavePath();
-    Open(pty);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    gone = folder.filePath(QStringLiteral("ttyGone"));
+    ASSERT_TRUE(QFile::link(pty.SlavePath(), gone));
+    window->ComboBox1->setEditText(gone);
+    window->btnSwitch->click();
+    ASSERT_TRUE(window->PortOpen);
     window->btnSwitch->click();
   }
   ASSERT_FALSE(QFileInfo::exists(gone));
