@@ -43,11 +43,31 @@ TEST(Bars, HelpExitClosesTheWindow) {
 
 TEST(Preferences, KeptInTheUsersConfigurationFolder) {
   Remember(QStringLiteral("test/number"), 42);
+  FlushRemembered();
   const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                        QStringLiteral("/tavrel/tavrel.conf");
   // Another reader of the file, as the next run would be, sees the value.
   QSettings next(file, QSettings::IniFormat);
   EXPECT_EQ(next.value(QStringLiteral("test/number")).toInt(), 42);
+}
+
+// The file is written behind the program's back; a burst of changes to one key ends with the last one there,
+// and the program reads its own newest value at once.
+TEST(Preferences, ABurstOfChangesEndsWithTheLastOnDisk) {
+  const QString key = QStringLiteral("test/burst");
+  for (int i = 1; i <= 500; ++i) {
+    Remember(key, i);
+    ASSERT_EQ(Remembered(key, 0), i);
+  }
+  Remember(QStringLiteral("test/gone"), 1);
+  Remember(QStringLiteral("test/gone"), QVariant());
+  FlushRemembered();
+  QSettings next(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                     QStringLiteral("/tavrel/tavrel.conf"),
+                 QSettings::IniFormat);
+  EXPECT_EQ(next.value(key).toInt(), 500);
+  EXPECT_FALSE(next.value(QStringLiteral("test/gone")).isValid());
+  EXPECT_EQ(Remembered(QStringLiteral("test/gone"), 7), 7);
 }
 
 TEST(Preferences, StoredValuesAndFallbacks) {
