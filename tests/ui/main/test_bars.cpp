@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -68,6 +70,34 @@ TEST(Preferences, ABurstOfChangesEndsWithTheLastOnDisk) {
   EXPECT_EQ(next.value(key).toInt(), 500);
   EXPECT_FALSE(next.value(QStringLiteral("test/gone")).isValid());
   EXPECT_EQ(Remembered(QStringLiteral("test/gone"), 7), 7);
+}
+
+// The program's last choices reach the file when it ends, though nobody waited for them.
+TEST(Preferences, WhatWaitsIsWrittenWhenTheApplicationGoes) {
+  const QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TAVREL_PREFERENCES_CHILD"), folder.path());
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PreferencesChild.*"),
+                                                        QStringLiteral("--gtest_also_run_disabled_tests")});
+  ASSERT_TRUE(child.waitForFinished(30000));
+  ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+  QSettings next(folder.path() + QStringLiteral("/tavrel/tavrel.conf"), QSettings::IniFormat);
+  EXPECT_EQ(next.value(QStringLiteral("test/last")).toInt(), 1000);
+}
+
+// The program the test above runs: remembers a burst of values and ends at once.
+TEST(PreferencesChild, DISABLED_RemembersAndEnds) {
+  const QString folder = qEnvironmentVariable("TAVREL_PREFERENCES_CHILD");
+  if (folder.isEmpty()) {
+    GTEST_SKIP() << "run by Preferences.WhatWaitsIsWrittenWhenTheApplicationGoes";
+  }
+  qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
+  for (int i = 1; i <= 1000; ++i) {
+    Remember(QStringLiteral("test/last"), i);
+  }
 }
 
 TEST(Preferences, StoredValuesAndFallbacks) {
