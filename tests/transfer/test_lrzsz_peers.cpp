@@ -221,13 +221,26 @@ TEST(Zmodem, SzToRzThroughTheRelayOnBothSides) {
   ExpectBatchIn(rig.to.path(), files);
 }
 
+// How a child run ended, as its Finished signal told.
+struct TEnding {
+  explicit TEnding(TLrzszProcess& process) {
+    QObject::connect(&process, &TLrzszProcess::Finished, [this](bool o, const QString& m) {
+      finished = true;
+      ok = o;
+      message = m;
+    });
+  }
+  bool finished = false;
+  bool ok = true;
+  QString message;
+};
+
 TEST(Lrzsz, MissingProgramNamesThePackage) {
   TLrzszProcess process;
-  QString message;
-  QObject::connect(&process, &TLrzszProcess::Finished, [&](bool, const QString& m) { message = m; });
+  const TEnding ending(process);
   EXPECT_FALSE(process.Start({QStringLiteral("tavrel-no-such-rz"), {}}, QDir::tempPath(), 5s));
   EXPECT_EQ(
-      message.toStdString(),
+      ending.message.toStdString(),
       "tavrel-no-such-rz was not found: it comes with lrzsz. Install the Debian package lrzsz (sudo apt-get "
       "install lrzsz), or use the built-in XMODEM or YMODEM.");
 }
@@ -236,23 +249,16 @@ TEST(Lrzsz, DeadlineKillsTheChildByItsId) {
   REQUIRE_LRZSZ();
   QTemporaryDir dir;
   TLrzszProcess process;
-  bool finished = false;
-  bool ok = true;
-  QString message;
-  QObject::connect(&process, &TLrzszProcess::Finished, [&](bool o, const QString& m) {
-    finished = true;
-    ok = o;
-    message = m;
-  });
+  const TEnding ending(process);
   // rx with nobody sending would wait about a minute.
   ASSERT_TRUE(
       process.Start(LrzszReceiveCommand(TProtocol::Xmodem, false, QStringLiteral("x")), dir.path(), 1s));
   ASSERT_TRUE(RunUntil([&] { return process.Pid() > 0; }, 5000));
   const qint64 pid = process.Pid();
-  ASSERT_TRUE(RunUntil([&] { return finished; }, 10000));
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(message.startsWith(QStringLiteral("rx did not finish within 1 s and was stopped")))
-      << message.toStdString();
+  ASSERT_TRUE(RunUntil([&] { return ending.finished; }, 10000));
+  EXPECT_FALSE(ending.ok);
+  EXPECT_TRUE(ending.message.startsWith(QStringLiteral("rx did not finish within 1 s and was stopped")))
+      << ending.message.toStdString();
   EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "the child is gone";
 }
 
@@ -260,39 +266,28 @@ TEST(Lrzsz, FailureCarriesLrzszsLastWord) {
   REQUIRE_LRZSZ();
   QTemporaryDir dir;
   TLrzszProcess process;
-  bool finished = false;
-  bool ok = true;
-  QString message;
-  QObject::connect(&process, &TLrzszProcess::Finished, [&](bool o, const QString& m) {
-    finished = true;
-    ok = o;
-    message = m;
-  });
+  const TEnding ending(process);
   ASSERT_TRUE(process.Start(
       LrzszSendCommand(TProtocol::Ymodem, true, {dir.filePath(QStringLiteral("absent"))}), dir.path(), 20s));
-  ASSERT_TRUE(RunUntil([&] { return finished; }, 30000));
-  EXPECT_FALSE(ok);
-  EXPECT_TRUE(message.startsWith(QStringLiteral("sz failed (exit status "))) << message.toStdString();
-  EXPECT_TRUE(message.endsWith(QStringLiteral("Check the other side, then try again.")))
-      << message.toStdString();
+  ASSERT_TRUE(RunUntil([&] { return ending.finished; }, 30000));
+  EXPECT_FALSE(ending.ok);
+  EXPECT_TRUE(ending.message.startsWith(QStringLiteral("sz failed (exit status ")))
+      << ending.message.toStdString();
+  EXPECT_TRUE(ending.message.endsWith(QStringLiteral("Check the other side, then try again.")))
+      << ending.message.toStdString();
 }
 
 TEST(Lrzsz, CancelStopsTheChild) {
   REQUIRE_LRZSZ();
   QTemporaryDir dir;
   TLrzszProcess process;
-  bool finished = false;
-  QString message;
-  QObject::connect(&process, &TLrzszProcess::Finished, [&](bool, const QString& m) {
-    finished = true;
-    message = m;
-  });
+  const TEnding ending(process);
   ASSERT_TRUE(process.Start(LrzszReceiveCommand(TProtocol::Ymodem, true, {}), dir.path(), 60s));
   ASSERT_TRUE(RunUntil([&] { return process.Pid() > 0; }, 5000));
   const qint64 pid = process.Pid();
   process.Cancel();
-  ASSERT_TRUE(RunUntil([&] { return finished; }, 5000));
-  EXPECT_EQ(message, QStringLiteral("The transfer was cancelled here."));
+  ASSERT_TRUE(RunUntil([&] { return ending.finished; }, 5000));
+  EXPECT_EQ(ending.message, QStringLiteral("The transfer was cancelled here."));
   EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
 }
 
