@@ -40,66 +40,6 @@ bool SameScreens(const TTerminalScreen& a, const TTerminalScreen& b) {
   return true;
 }
 
-// Inputs that break libvterm 0.1 itself on either road: its parser writes past its array of 16
-// arguments. (A REP it would loop on is dropped by the screen, so REP is fuzzed too.) Sequences are found
-// as libvterm's parser finds them.
-bool BreaksLibvterm(const QByteArray& bytes) {
-  enum { Normal, Esc, Csi, String, EscInString } state = Normal;
-  int separators = 0;
-  for (const char byte : bytes) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c == 0x18 || c == 0x1a) {
-      state = Normal;
-      continue;
-    }
-    if (c == 0x1b) {
-      state = state == String ? EscInString : Esc;
-      continue;
-    }
-    if (c < 0x20 && !(c == 0x07 && state == String)) {
-      continue;  // C0 controls act inside sequences
-    }
-    switch (state) {
-      case EscInString:
-        if (c == '\\') {
-          state = Normal;
-          break;
-        }
-        state = Esc;
-        [[fallthrough]];
-      case Esc:
-        if (c == '[') {
-          state = Csi;
-          separators = 0;
-        } else if (c == 'P' || c == ']') {
-          state = String;
-        } else if (c >= 0x30 && c < 0x7f) {
-          state = Normal;
-        }
-        break;
-      case Csi:
-        if (c == ';' || c == ':') {
-          if (++separators >= 15) {
-            return true;
-          }
-        } else if (c >= 0x40 && c <= 0x7e) {
-          state = Normal;
-        } else if (c >= 0x80) {
-          state = Normal;
-        }
-        break;
-      case String:
-        if (c == 0x07) {
-          state = Normal;
-        }
-        break;
-      case Normal:
-        break;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -112,9 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Whole characters, as the view hands the screen received text.
   const QByteArray input =
       QString::fromUtf8(reinterpret_cast<const char*>(data) + 3, static_cast<qsizetype>(size - 3)).toUtf8();
-  if (BreaksLibvterm(input)) {
-    return 0;
-  }
   TTerminalScreen fast;
   TTerminalScreen plain;
   plain.SetFastPath(false);

@@ -363,15 +363,27 @@ QByteArray TTerminalScreen::ProbeInput(QByteArrayView query) const {
 void TTerminalScreen::Write(QByteArrayView bytes) {
   stream_.Advance(bytes);
   settingsKnown_ = false;
-  if (stream_.Hangs().empty()) {
+  const std::vector<qsizetype>& hangs = stream_.Hangs();
+  const std::vector<qsizetype>& excess = stream_.Excess();
+  if (hangs.empty() && excess.empty()) {
     vterm_input_write(vt_, bytes.data(), static_cast<size_t>(bytes.size()));
     return;
   }
   // A REP libvterm would loop on ends in CAN instead, which drops the sequence (its start may have gone
-  // in with the last block): xterm repeats nothing there either.
-  QByteArray guarded(bytes.data(), bytes.size());
-  for (const qsizetype at : stream_.Hangs()) {
-    guarded[at] = '\x18';
+  // in with the last block): xterm repeats nothing there either. Arguments past the 16th are left out.
+  QByteArray guarded;
+  guarded.reserve(bytes.size());
+  auto hang = hangs.begin();
+  auto drop = excess.begin();
+  for (qsizetype at = 0; at < bytes.size(); ++at) {
+    if (drop != excess.end() && *drop == at) {
+      ++drop;
+    } else if (hang != hangs.end() && *hang == at) {
+      ++hang;
+      guarded += '\x18';
+    } else {
+      guarded += bytes[at];
+    }
   }
   vterm_input_write(vt_, guarded.constData(), static_cast<size_t>(guarded.size()));
 }

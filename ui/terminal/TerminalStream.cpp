@@ -12,6 +12,7 @@ bool Intermediate(unsigned char c) {
 
 void TVtStream::Advance(QByteArrayView bytes) {
   hangs_.clear();
+  excess_.clear();
   for (qsizetype at = 0; at < bytes.size(); ++at) {
     auto c = static_cast<unsigned char>(bytes[at]);
     // The order of these tests is the parser's own.
@@ -72,10 +73,15 @@ void TVtStream::Advance(QByteArrayView bytes) {
         }
         argCount_ = 0;
         firstArg_ = kArgMissing;
+        dropping_ = false;
         state_ = State::CsiArgs;
         [[fallthrough]];
       case State::CsiArgs:
         if (c >= '0' && c <= '9') {
+          if (dropping_) {
+            excess_.push_back(at);
+            break;
+          }
           if (argCount_ == 0 && !lost_) {
             firstArg_ = (firstArg_ == kArgMissing ? 0 : firstArg_) * 10 + (c - '0');
             if (firstArg_ > 1'000'000'000'000L) {
@@ -85,9 +91,13 @@ void TVtStream::Advance(QByteArrayView bytes) {
           break;
         }
         if (c == ':' || c == ';') {
-          // libvterm does not check the index against its array of 16.
-          if (++argCount_ >= kArgsMax) {
-            lost_ = true;
+          // libvterm 0.1 does not check the index against its array of 16 and writes past it: the
+          // arguments after the 16th never reach it.
+          if (argCount_ == kArgsMax - 1) {
+            dropping_ = true;
+            excess_.push_back(at);
+          } else {
+            ++argCount_;
           }
           break;
         }

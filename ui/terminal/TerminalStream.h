@@ -3,8 +3,8 @@
 // its parser is between sequences, and the settings that decide where plain text lands that libvterm
 // cannot be asked about (the character set in use, insert and new-line mode, tab stops). It follows
 // libvterm 0.1.4's parser byte for byte (parser.c) and the state's handling of the few sequences that
-// change those settings (state.c); whatever it cannot follow (a sequence overflowing libvterm's argument
-// array) turns the fast path off for good.
+// change those settings (state.c); whatever it cannot follow (an argument too large for libvterm's long)
+// turns the fast path off for good.
 
 #include <QByteArrayView>
 #include <array>
@@ -21,6 +21,10 @@ class TVtStream {
   // them of the final bytes of REP sequences that libvterm 0.1.4 would loop on for ever.
   void Advance(QByteArrayView bytes);
   const std::vector<qsizetype>& Hangs() const { return hangs_; }
+  // The offsets of the bytes that carry a sequence's arguments after its 16th, which libvterm 0.1.4 would
+  // write past its array: they must be left out (the sequence acts on its first 16, as xterm ignores what
+  // is past its own limit).
+  const std::vector<qsizetype>& Excess() const { return excess_; }
 
   // The parser is in its ground state: the next byte starts text, a control or a new sequence.
   bool Ground() const { return state_ == State::Normal && !lost_; }
@@ -70,4 +74,6 @@ class TVtStream {
   TGlyphWidths* widths_ = nullptr;
   bool repeatable_ = false;
   std::vector<qsizetype> hangs_;
+  bool dropping_ = false;  // past the 16th argument of the sequence being read
+  std::vector<qsizetype> excess_;
 };
