@@ -110,9 +110,11 @@ void TPeerProcess::Stop() {
 namespace {
 
 // One line out for every line in: "open", then "ok" or "refused REASON" for each setting. pySerial keeps
-// a refused value and would ask for it again with every later change, so it is put back.
+// a refused value and would ask for it again with every later change, so it is put back. pySerial gives
+// the server 3 s to answer each change unless told otherwise; a machine loaded with sanitizer runs may
+// take longer.
 constexpr char PySerialLineScript[] = R"(import sys, serial
-port = serial.serial_for_url(sys.argv[1], baudrate=115200, timeout=1)
+port = serial.serial_for_url(sys.argv[1] + '?timeout=30', baudrate=115200, timeout=1)
 print('open', flush=True)
 for line in sys.stdin:
     name, value = line.split()
@@ -147,7 +149,7 @@ bool TPySerialLine::Opened() {
       [&] {
         return process_->Output().count('\n') > lines_ || process_->Process().state() == QProcess::NotRunning;
       },
-      20000);
+      40000);
   if (process_->Output().count('\n') <= lines_) {
     return false;
   }
@@ -164,7 +166,7 @@ QString TPySerialLine::Set(const QString& name, const QString& value) {
       [&] {
         return process_->Output().count('\n') > lines_ || process_->Process().state() == QProcess::NotRunning;
       },
-      20000);
+      40000);
   const QList<QByteArray> lines = process_->Output().split('\n');
   if (lines.size() <= lines_ + 1) {
     return {};

@@ -239,7 +239,7 @@ TEST_F(ShareServer, PySerialSetsTheLineAndReadsAndWritesInRfc2217Mode) {
   QFile file(script);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(R"(import sys, serial
-port = serial.serial_for_url(sys.argv[1], baudrate=57600, timeout=10)
+port = serial.serial_for_url(sys.argv[1] + '?timeout=30', baudrate=57600, timeout=10)
 port.write(bytes(range(256)))
 port.flush()
 print('ready', flush=True)
@@ -256,7 +256,7 @@ port.close()
   ASSERT_TRUE(python.Started());
   ASSERT_TRUE(WaitFor(
       [&] { return python.Output().contains("ready") || python.Process().state() == QProcess::NotRunning; },
-      15000));
+      40000));
   ASSERT_TRUE(python.Output().contains("ready")) << python.Errors().toStdString();
   EXPECT_EQ(comm.BaudRate(), 57600u);
   EXPECT_EQ(PtyOutputSpeed(pty.Master()), 57600u);
