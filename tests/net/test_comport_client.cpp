@@ -7,27 +7,12 @@
 #include "ComPortClient.h"
 #include "CommCodes.h"
 #include "Telnet.h"
+#include "TelnetBytes.h"
 
 using namespace telnet;
 using TKind = TTelnetEvent::TKind;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (const int v : values) {
-    out.push_back(static_cast<char>(v));
-  }
-  return out;
-}
-
-TTelnetEvent Negotiate(std::uint8_t verb, std::uint8_t option) {
-  return {TKind::Negotiation, verb, option, {}};
-}
-
-TTelnetEvent Notice(std::initializer_list<int> payload) {
-  return {TKind::Subnegotiation, Sb, OptComPort, Bytes(payload)};
-}
 
 std::string Take(TComPortClient& client, const TTelnetEvent& event) {
   std::string reply;
@@ -186,17 +171,17 @@ TEST(ComPortClient, NoticesDriveModemLinesEventsAndErrors) {
     std::uint32_t errors;
   };
   const TStep steps[] = {
-      {"CTS and DSR up", Notice({107, 0x30 | 0x03}), MsCtsOn | MsDsrOn, 0, 0},
-      {"carrier up", Notice({107, 0xB0 | 0x08}), MsCtsOn | MsDsrOn | MsRlsdOn, EvRlsd, 0},
-      {"carrier down without its delta bit", Notice({107, 0x30}), MsCtsOn | MsDsrOn, EvRlsd, 0},
-      {"ring rises", Notice({107, 0x70}), MsCtsOn | MsDsrOn | MsRingOn, EvRing, 0},
-      {"ring ends (trailing edge)", Notice({107, 0x34}), MsCtsOn | MsDsrOn, EvRing, 0},
-      {"parity and framing", Notice({106, 0x0C}), MsCtsOn | MsDsrOn, EvErr, CeRxParity | CeFrame},
-      {"overrun and break", Notice({106, 0x12 | 0x60}), MsCtsOn | MsDsrOn, EvErr, CeOverrun | CeBreak},
-      {"data ready and shift register empty only", Notice({106, 0x41}), MsCtsOn | MsDsrOn, 0, 0},
-      {"an answer to our baud rate", Notice({101, 0, 1, 0xC2, 0}), MsCtsOn | MsDsrOn, 0, 0},
-      {"flow-control suspend", Notice({108}), MsCtsOn | MsDsrOn, 0, 0},
-      {"a cut notice", Notice({107}), MsCtsOn | MsDsrOn, 0, 0},
+      {"CTS and DSR up", ComPortSub({107, 0x30 | 0x03}), MsCtsOn | MsDsrOn, 0, 0},
+      {"carrier up", ComPortSub({107, 0xB0 | 0x08}), MsCtsOn | MsDsrOn | MsRlsdOn, EvRlsd, 0},
+      {"carrier down without its delta bit", ComPortSub({107, 0x30}), MsCtsOn | MsDsrOn, EvRlsd, 0},
+      {"ring rises", ComPortSub({107, 0x70}), MsCtsOn | MsDsrOn | MsRingOn, EvRing, 0},
+      {"ring ends (trailing edge)", ComPortSub({107, 0x34}), MsCtsOn | MsDsrOn, EvRing, 0},
+      {"parity and framing", ComPortSub({106, 0x0C}), MsCtsOn | MsDsrOn, EvErr, CeRxParity | CeFrame},
+      {"overrun and break", ComPortSub({106, 0x12 | 0x60}), MsCtsOn | MsDsrOn, EvErr, CeOverrun | CeBreak},
+      {"data ready and shift register empty only", ComPortSub({106, 0x41}), MsCtsOn | MsDsrOn, 0, 0},
+      {"an answer to our baud rate", ComPortSub({101, 0, 1, 0xC2, 0}), MsCtsOn | MsDsrOn, 0, 0},
+      {"flow-control suspend", ComPortSub({108}), MsCtsOn | MsDsrOn, 0, 0},
+      {"a cut notice", ComPortSub({107}), MsCtsOn | MsDsrOn, 0, 0},
       {"another option's subnegotiation", TTelnetEvent{TKind::Subnegotiation, Sb, 24, Bytes({107, 0})},
        MsCtsOn | MsDsrOn, 0, 0},
   };
@@ -214,7 +199,7 @@ TEST(ComPortClient, NoticesDriveModemLinesEventsAndErrors) {
 
 TEST(ComPortClient, EventsOutsideTheMaskWait) {
   TComPortClient client;
-  Take(client, Notice({107, 0x88}));
+  Take(client, ComPortSub({107, 0x88}));
   EXPECT_EQ(client.TakeEvents(EvErr), 0u);
   EXPECT_EQ(client.TakeEvents(EvRlsd), EvRlsd);
   EXPECT_EQ(client.TakeEvents(EvRlsd), 0u);
@@ -222,8 +207,8 @@ TEST(ComPortClient, EventsOutsideTheMaskWait) {
 
 TEST(ComPortClient, AnsweringTheServersSignatureRequest) {
   TComPortClient client;
-  EXPECT_EQ(Take(client, Notice({100})), ComPortCommand(cpo::Signature, std::string("Tavrel")));
-  EXPECT_EQ(Take(client, Notice({100, 'x'})), "") << "the server's own signature needs no answer";
+  EXPECT_EQ(Take(client, ComPortSub({100})), ComPortCommand(cpo::Signature, std::string("Tavrel")));
+  EXPECT_EQ(Take(client, ComPortSub({100, 'x'})), "") << "the server's own signature needs no answer";
 }
 
 }  // namespace

@@ -9,28 +9,13 @@
 #include "ComPortServer.h"
 #include "CommCodes.h"
 #include "Telnet.h"
+#include "TelnetBytes.h"
 
 using namespace telnet;
 using TKind = TTelnetEvent::TKind;
 using TReq = TComPortRequest::TKind;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (const int v : values) {
-    out.push_back(static_cast<char>(v));
-  }
-  return out;
-}
-
-TTelnetEvent Negotiate(std::uint8_t verb, std::uint8_t option) {
-  return {TKind::Negotiation, verb, option, {}};
-}
-
-TTelnetEvent Sub(std::initializer_list<int> payload) {
-  return {TKind::Subnegotiation, Sb, OptComPort, Bytes(payload)};
-}
 
 std::string Answer(std::initializer_list<int> payload) {
   std::string value = Bytes(payload);
@@ -44,7 +29,7 @@ TEST(ComPortServer, OffersAndAgreesOnTheClientsWill) {
   std::string reply;
   std::vector<TComPortRequest> requests;
   // A command before agreement is not taken.
-  server.Take(Sub({1, 0, 0, 0x25, 0x80}), reply, requests);
+  server.Take(ComPortSub({1, 0, 0, 0x25, 0x80}), reply, requests);
   EXPECT_TRUE(reply.empty() && requests.empty());
   server.Take(Negotiate(Will, OptComPort), reply, requests);
   EXPECT_TRUE(server.Agreed());
@@ -64,26 +49,26 @@ TEST(ComPortServer, EveryCommandIsAnsweredWithTheValueInForce) {
     std::vector<TComPortRequest> requests;
   };
   const std::vector<TCase> cases = {
-      {"baud 57600", Sub({1, 0, 0, 0xE1, 0}), Answer({101, 0, 0, 0xE1, 0}), {{TReq::BaudRate, 57600}}},
-      {"baud asked for", Sub({1, 0, 0, 0, 0}), Answer({101, 0, 0, 0xE1, 0}), {}},
-      {"7 data bits", Sub({2, 7}), Answer({102, 7}), {{TReq::DataSize, 7}}},
-      {"data bits asked for", Sub({2, 0}), Answer({102, 7}), {}},
-      {"4 data bits refused", Sub({2, 4}), Answer({102, 7}), {}},
-      {"even parity", Sub({3, 3}), Answer({103, 3}), {{TReq::Parity, 3}}},
-      {"1.5 stop bits", Sub({4, 3}), Answer({104, 3}), {{TReq::StopSize, 3}}},
-      {"hardware flow", Sub({5, 3}), Answer({105, 3}), {{TReq::Control, 3}}},
-      {"flow asked for", Sub({5, 0}), Answer({105, 3}), {}},
-      {"DTR off", Sub({5, 9}), Answer({105, 9}), {{TReq::Control, 9}}},
-      {"DTR asked for", Sub({5, 7}), Answer({105, 9}), {}},
-      {"RTS asked for", Sub({5, 10}), Answer({105, 11}), {}},
-      {"break on", Sub({5, 5}), Answer({105, 5}), {{TReq::Control, 5}}},
-      {"break asked for", Sub({5, 4}), Answer({105, 5}), {}},
-      {"purge both", Sub({12, 3}), Answer({112, 3}), {{TReq::Purge, 3}}},
-      {"modem mask", Sub({11, 0x30}), Answer({111, 0x30}), {}},
-      {"signature asked for", Sub({0}), ComPortCommand(100, std::string("Tavrel shared port")), {}},
-      {"a client's signature", Sub({0, 'p', 'y'}), "", {}},
-      {"a cut baud rate", Sub({1, 0, 0}), "", {}},
-      {"flow suspend", Sub({8}), "", {}},
+      {"baud 57600", ComPortSub({1, 0, 0, 0xE1, 0}), Answer({101, 0, 0, 0xE1, 0}), {{TReq::BaudRate, 57600}}},
+      {"baud asked for", ComPortSub({1, 0, 0, 0, 0}), Answer({101, 0, 0, 0xE1, 0}), {}},
+      {"7 data bits", ComPortSub({2, 7}), Answer({102, 7}), {{TReq::DataSize, 7}}},
+      {"data bits asked for", ComPortSub({2, 0}), Answer({102, 7}), {}},
+      {"4 data bits refused", ComPortSub({2, 4}), Answer({102, 7}), {}},
+      {"even parity", ComPortSub({3, 3}), Answer({103, 3}), {{TReq::Parity, 3}}},
+      {"1.5 stop bits", ComPortSub({4, 3}), Answer({104, 3}), {{TReq::StopSize, 3}}},
+      {"hardware flow", ComPortSub({5, 3}), Answer({105, 3}), {{TReq::Control, 3}}},
+      {"flow asked for", ComPortSub({5, 0}), Answer({105, 3}), {}},
+      {"DTR off", ComPortSub({5, 9}), Answer({105, 9}), {{TReq::Control, 9}}},
+      {"DTR asked for", ComPortSub({5, 7}), Answer({105, 9}), {}},
+      {"RTS asked for", ComPortSub({5, 10}), Answer({105, 11}), {}},
+      {"break on", ComPortSub({5, 5}), Answer({105, 5}), {{TReq::Control, 5}}},
+      {"break asked for", ComPortSub({5, 4}), Answer({105, 5}), {}},
+      {"purge both", ComPortSub({12, 3}), Answer({112, 3}), {{TReq::Purge, 3}}},
+      {"modem mask", ComPortSub({11, 0x30}), Answer({111, 0x30}), {}},
+      {"signature asked for", ComPortSub({0}), ComPortCommand(100, std::string("Tavrel shared port")), {}},
+      {"a client's signature", ComPortSub({0, 'p', 'y'}), "", {}},
+      {"a cut baud rate", ComPortSub({1, 0, 0}), "", {}},
+      {"flow suspend", ComPortSub({8}), "", {}},
   };
   TComPortServer server{TComPortLine{}};
   std::string reply;
@@ -107,14 +92,14 @@ TEST(ComPortServer, ARefusedRequestIsAnsweredWithTheValueInForce) {
     std::string reply;
   };
   const std::vector<TCase> cases = {
-      {"baud taken", Sub({1, 0, 0, 0x25, 0x80}), Answer({101, 0, 0, 0x25, 0x80})},
-      {"baud refused", Sub({1, 0, 0x2D, 0xC6, 0xC0}), Answer({101, 0, 0, 0x25, 0x80})},
-      {"7 data bits kept at 8", Sub({2, 7}), Answer({102, 8})},
-      {"even parity kept at none", Sub({3, 3}), Answer({103, 1})},
-      {"2 stop bits taken", Sub({4, 2}), Answer({104, 2})},
-      {"DTR off refused", Sub({5, 9}), Answer({105, 8})},
-      {"inbound hardware flow refused", Sub({5, 16}), Answer({105, 14})},
-      {"break on taken", Sub({5, 5}), Answer({105, 5})},
+      {"baud taken", ComPortSub({1, 0, 0, 0x25, 0x80}), Answer({101, 0, 0, 0x25, 0x80})},
+      {"baud refused", ComPortSub({1, 0, 0x2D, 0xC6, 0xC0}), Answer({101, 0, 0, 0x25, 0x80})},
+      {"7 data bits kept at 8", ComPortSub({2, 7}), Answer({102, 8})},
+      {"even parity kept at none", ComPortSub({3, 3}), Answer({103, 1})},
+      {"2 stop bits taken", ComPortSub({4, 2}), Answer({104, 2})},
+      {"DTR off refused", ComPortSub({5, 9}), Answer({105, 8})},
+      {"inbound hardware flow refused", ComPortSub({5, 16}), Answer({105, 14})},
+      {"break on taken", ComPortSub({5, 5}), Answer({105, 5})},
   };
   TComPortLine inForce;  // 9600 8N1, DTR and RTS on
   std::vector<TComPortRequest> seen;
@@ -145,7 +130,7 @@ TEST(ComPortServer, ARefusedRequestIsAnsweredWithTheValueInForce) {
   inForce.BaudRate = 1200;
   server.SetLine(inForce);
   reply.clear();
-  server.Take(Sub({1, 0, 0, 0, 0}), reply, port);
+  server.Take(ComPortSub({1, 0, 0, 0, 0}), reply, port);
   EXPECT_EQ(reply, Answer({101, 0, 0, 0x04, 0xB0}));
 }
 
@@ -158,7 +143,7 @@ TEST(ComPortServer, ModemStateGoesOutOnChangesThroughTheMask) {
   std::string reply;
   std::vector<TComPortRequest> requests;
   server.Take(Negotiate(Will, OptComPort), reply, requests);
-  server.Take(Sub({11, 0x08}), reply, requests);  // carrier changes only
+  server.Take(ComPortSub({11, 0x08}), reply, requests);  // carrier changes only
   EXPECT_EQ(server.ModemState(MsRlsdOn), "") << "CTS fell, but the client asked for carrier changes only";
   EXPECT_EQ(server.ModemState(0), Answer({107, 0x08}));
 }

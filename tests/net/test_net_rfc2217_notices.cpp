@@ -15,18 +15,11 @@
 #include "CommCodes.h"
 #include "NetCommFixture.h"
 #include "Telnet.h"
+#include "TelnetBytes.h"
 
 using namespace telnet;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (const int v : values) {
-    out.push_back(static_cast<char>(v));
-  }
-  return out;
-}
 
 // One connection, accepted on its own thread; what the client sends is kept, what the test gives is sent.
 class TScriptedServer {

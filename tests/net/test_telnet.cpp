@@ -7,19 +7,12 @@
 #include <vector>
 
 #include "Telnet.h"
+#include "TelnetBytes.h"
 
 using namespace telnet;
 using TKind = TTelnetEvent::TKind;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (const int v : values) {
-    out.push_back(static_cast<char>(v));
-  }
-  return out;
-}
 
 struct TDecoded {
   std::string Data;
