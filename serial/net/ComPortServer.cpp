@@ -79,6 +79,7 @@ std::string TComPortServer::Start() {
     options_.Ask(Do, option, out);
   }
   options_.Ask(Do, OptComPort, out);
+  offered_ = true;
   return out;
 }
 
@@ -92,7 +93,13 @@ void TComPortServer::Take(const TTelnetEvent& event, std::string& reply,
 
 void TComPortServer::Take(const TTelnetEvent& event, std::string& reply, const TComPortApply& apply) {
   if (event.Kind == TTelnetEvent::TKind::Subnegotiation) {
-    if (event.Option == OptComPort && agreed_) {
+    if (event.Option != OptComPort) {
+      return;
+    }
+    // pySerial 3.5 may read our DO before it sends its own WILL, take the DO for the answer to it and never
+    // send it: a command after our offer, from a client that has not refused it, is its agreement.
+    agreed_ = agreed_ || (offered_ && !refused_);
+    if (agreed_) {
       Command(event.Payload, reply, apply);
     }
     return;
@@ -103,10 +110,16 @@ void TComPortServer::Take(const TTelnetEvent& event, std::string& reply, const T
   // The client's side of COM-PORT-OPTION is the one that matters: it is the client that sends commands.
   switch (options_.Take(event.Verb, event.Option, reply)) {
     case TTelnetOptions::TChange::HimOn:
-      agreed_ = agreed_ || event.Option == OptComPort;
+      if (event.Option == OptComPort) {
+        agreed_ = true;
+        refused_ = false;
+      }
       break;
     case TTelnetOptions::TChange::HimOff:
-      agreed_ = agreed_ && event.Option != OptComPort;
+      if (event.Option == OptComPort) {
+        agreed_ = false;
+        refused_ = true;
+      }
       break;
     case TTelnetOptions::TChange::UsOn:
     case TTelnetOptions::TChange::UsOff:

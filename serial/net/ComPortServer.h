@@ -61,6 +61,8 @@ class TComPortServer {
 
   TComPortLine line_;
   bool agreed_ = false;
+  bool offered_ = false;  // DO COM-PORT-OPTION sent
+  bool refused_ = false;  // the client said WONT
   // Binary and go-ahead both ways; COM-PORT-OPTION from the client's side only. ECHO is refused: the far
   // port's bytes are all the client gets.
   telnet::TTelnetOptions options_{{telnet::OptBinary, telnet::OptSga},

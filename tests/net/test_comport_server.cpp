@@ -28,9 +28,6 @@ TEST(ComPortServer, OffersAndAgreesOnTheClientsWill) {
   EXPECT_EQ(server.Start(), Bytes({255, 251, 0, 255, 253, 0, 255, 251, 3, 255, 253, 3, 255, 253, 44}));
   std::string reply;
   std::vector<TComPortRequest> requests;
-  // A command before agreement is not taken.
-  server.Take(ComPortSub({1, 0, 0, 0x25, 0x80}), reply, requests);
-  EXPECT_TRUE(reply.empty() && requests.empty());
   server.Take(Negotiate(Will, OptComPort), reply, requests);
   EXPECT_TRUE(server.Agreed());
   EXPECT_EQ(reply, "") << "the DO went with the offer";
@@ -39,6 +36,50 @@ TEST(ComPortServer, OffersAndAgreesOnTheClientsWill) {
   reply.clear();
   server.Take(Negotiate(Will, 24), reply, requests);
   EXPECT_EQ(reply, Negotiation(Dont, 24));
+}
+
+// When pySerial reads the offer before it has sent its own requests, it takes our DO for the answer to its
+// WILL and never sends that WILL (seen on a loaded machine: DO BINARY, WILL BINARY, DO ECHO, DO COM-PORT,
+// then the commands). Its commands are its agreement; a client that said WONT is not served.
+TEST(ComPortServer, ACommandAfterTheOfferIsTheClientsAgreement) {
+  struct TCase {
+    const char* name;
+    bool started;
+    std::vector<TTelnetEvent> before;
+    bool taken;
+  };
+  const std::vector<TCase> cases = {
+      {"pySerial's WILL never came",
+       true,
+       {Negotiate(Do, OptBinary), Negotiate(Will, OptBinary), Negotiate(Do, OptEcho),
+        Negotiate(Do, OptComPort)},
+       true},
+      {"the client refused", true, {Negotiate(Wont, OptComPort)}, false},
+      {"refused, then agreed", true, {Negotiate(Wont, OptComPort), Negotiate(Will, OptComPort)}, true},
+      {"nothing offered yet", false, {}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TComPortServer server{TComPortLine{}};
+    if (c.started) {
+      server.Start();
+    }
+    std::string reply;
+    std::vector<TComPortRequest> requests;
+    for (const TTelnetEvent& event : c.before) {
+      server.Take(event, reply, requests);
+    }
+    reply.clear();
+    server.Take(ComPortSub({1, 0, 0, 0xE1, 0}), reply, requests);
+    EXPECT_EQ(server.Agreed(), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(reply, Answer({101, 0, 0, 0xE1, 0}));
+      EXPECT_EQ(requests, (std::vector<TComPortRequest>{{TReq::BaudRate, 57600}}));
+    } else {
+      EXPECT_TRUE(reply.empty());
+      EXPECT_TRUE(requests.empty());
+    }
+  }
 }
 
 TEST(ComPortServer, EveryCommandIsAnsweredWithTheValueInForce) {
