@@ -33,6 +33,36 @@ struct TShareLineChange {
   bool Refused() const { return InForce != Asked; }
 };
 
+// The flow control of the shared port one way, in the terms of the window's choices (DSR/DTR only the
+// window sets, where the platform has it).
+enum class TShareFlow : std::uint8_t { None, XonXoff, Hardware, DsrDtr };
+
+// What an RFC 2217 client's SET-CONTROL request for the flow control, DTR or RTS came to. Flow control
+// asked for without a direction (pySerial's xonxoff and rtscts, another Tavrel's choice) is set both ways,
+// as the window's own choice is; the inbound requests set the input alone. As with the line's settings, a
+// request that is refused leaves the port as it was, and the client is answered with what is in force.
+struct TShareControlChange {
+  enum class TControl : std::uint8_t { Flow, InputFlow, Dtr, Rts };
+  enum class TRefusal : std::uint8_t {
+    None,
+    PortClosed,  // the port is closed
+    NoLines,     // the port has no modem lines (a pseudo-terminal)
+    Handshake,   // the flow control drives the line
+    BothWays,    // hardware flow control goes both ways at once: the input alone cannot take or leave it
+    Device,      // the device did not take it
+  };
+  TControl Control = TControl::Flow;
+  TShareFlow Flow = TShareFlow::None;  // asked for (Flow, InputFlow)
+  bool On = false;                     // asked for (Dtr, Rts)
+  // The port's after the request, read back from the device where it can say.
+  TShareFlow Output = TShareFlow::None;
+  TShareFlow Input = TShareFlow::None;
+  bool Dtr = true;
+  bool Rts = true;
+  TRefusal Refusal = TRefusal::None;
+  bool Refused() const { return Refusal != TRefusal::None; }
+};
+
 class TShareServer : public QObject {
   Q_OBJECT
  public:
@@ -71,6 +101,9 @@ class TShareServer : public QObject {
   // An RFC 2217 client changed the baud rate, data bits, parity or stop bits of the port, or asked for
   // a change that was refused; a request for the setting already in force raises nothing.
   void LineSet(const QString& address, const TShareLineChange& change);
+  // An RFC 2217 client changed the flow control, DTR or RTS of the port, or asked for a change that was
+  // refused; a request for what is in force raises nothing.
+  void ControlSet(const QString& address, const TShareControlChange& change);
 
  private:
   friend class TShareClient;
