@@ -46,6 +46,10 @@ class ShareWindow : public TerminalTest {
         QStringLiteral("socat"),
         QStringList{QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
   }
+
+  // For a device whose driver the test plays. A member, not the test's own: the window closes its port
+  // after the test's body, and the device's script must still be there then.
+  TFakeDevices devices;
 };
 
 TEST_F(ShareWindow, AClientSeesWhatThePortReceivesAndWhatItSendsReachesThePort) {
@@ -281,7 +285,6 @@ TEST_F(ShareWindow, TheListsFollowTheLineAClientSetsAndTheAreaSaysWho) {
 // Another Tavrel asks for a rate the driver refuses: the line goes back to the rate in force, which the
 // baud box keeps; while the port is closed nothing is set.
 TEST_F(ShareWindow, ARateTheDriverRefusesLeavesTheBaudBoxAndTheLineAsTheyWere) {
-  TFakeDevices devices;
   devices.Script.MaxBaud = 921600;
   window->Comm1->SetDeviceFactory(devices.Factory());
   TPty pty;
