@@ -59,6 +59,18 @@ struct TLineFrame {
   bool operator==(const TLineFrame&) const = default;
 };
 
+// The flow control the line runs with, each way, as a driver reports it after a change: a driver may keep
+// its own without failing the change (one without hardware flow control leaves CRTSCTS clear).
+struct TLineFlow {
+  bool OutCts = false;  // output waits for CTS
+  bool OutDsr = false;  // output waits for DSR
+  bool OutXon = false;  // output stops at XOFF until XON
+  bool InRts = false;   // RTS drops while input falls behind
+  bool InDtr = false;   // DTR drops while input falls behind
+  bool InXoff = false;  // XOFF goes out while input falls behind
+  bool operator==(const TLineFlow&) const = default;
+};
+
 struct TCommTimeouts {
   std::uint32_t ReadIntervalTimeout = 0;
   std::uint32_t ReadTotalTimeoutMultiplier = 0;
@@ -70,3 +82,16 @@ struct TCommTimeouts {
 
 TCommBlock BuildCommBlock(const TCommSettings& settings);
 TCommTimeouts BuildCommTimeouts(const TCommSettings& settings);
+
+// The flow control a block asks for. Here, not in CommBlock.cpp: the device layers use it, and they are
+// built without the component's settings.
+inline TLineFlow LineFlowOf(const TCommBlock& block) {
+  TLineFlow flow;
+  flow.OutCts = (block.Flags & CommFlag::OutxCtsFlow) != 0;
+  flow.OutDsr = (block.Flags & CommFlag::OutxDsrFlow) != 0;
+  flow.OutXon = (block.Flags & CommFlag::OutX) != 0;
+  flow.InRts = block.RtsControl() == LineControl::Handshake;
+  flow.InDtr = block.DtrControl() == LineControl::Handshake;
+  flow.InXoff = (block.Flags & CommFlag::InX) != 0;
+  return flow;
+}

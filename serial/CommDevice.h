@@ -59,6 +59,11 @@ class TCommDevice {
     static_cast<void>(frame);
     return false;
   }
+  // The flow control the device runs with now, read back from its driver; false where it cannot say.
+  virtual bool FlowInForce(TLineFlow& flow) const {
+    static_cast<void>(flow);
+    return false;
+  }
   virtual bool SetTimeouts(const TCommTimeouts& timeouts) = 0;
   virtual TCommTimeouts Timeouts() const = 0;
   // Drops the queues named by the Purge* flags.

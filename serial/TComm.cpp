@@ -241,6 +241,14 @@ bool TComm::LineInForce(TLineFrame& frame) const {
   return PortHandle && PortHandle->LineInForce(frame);
 }
 
+TLineFlow TComm::FlowInForce() const {
+  TLineFlow flow;
+  if (PortHandle && PortHandle->FlowInForce(flow)) {
+    return flow;
+  }
+  return LineFlowOf(BuildCommBlock(Settings_));
+}
+
 void TComm::ReapplyLineSettings() {
   if (PortHandle) {
     ApplyLineSettings();

@@ -153,6 +153,9 @@ class TComm : public QObject {
   // a driver may keep values of its own without refusing (a pseudo-terminal keeps 8 data bits and no
   // parity). False while closed, and where the device cannot say (a port across the network).
   bool LineInForce(TLineFrame& frame) const;
+  // The flow control of the open device, each way: read back from its driver where it can say (a driver
+  // may leave hardware flow control off without refusing it), else as the settings ask for it.
+  TLineFlow FlowInForce() const;
   // Writes the stored line settings to the open port again (nothing while closed): a parity stored with
   // SetParity reaches the device here.
   void ReapplyLineSettings();

@@ -111,6 +111,176 @@ TShareLineChange SetLine(TComm& comm, TSetting setting, std::uint32_t asked) {
   return change;
 }
 
+using TControl = TShareControlChange::TControl;
+using TRefusal = TShareControlChange::TRefusal;
+
+// The port's flow control and output lines: the flow read back from the device where it can say.
+void ReadControls(const TComm& comm, TShareControlChange& into) {
+  const TLineFlow flow = comm.FlowInForce();
+  into.Output = flow.OutCts   ? TShareFlow::Hardware
+                : flow.OutDsr ? TShareFlow::DsrDtr
+                : flow.OutXon ? TShareFlow::XonXoff
+                              : TShareFlow::None;
+  into.Input = flow.InRts    ? TShareFlow::Hardware
+               : flow.InDtr  ? TShareFlow::DsrDtr
+               : flow.InXoff ? TShareFlow::XonXoff
+                             : TShareFlow::None;
+  // A line in handshake counts as raised, as on the wire.
+  into.Dtr = comm.DtrControl() != TDtrControl::DtrDisable;
+  into.Rts = comm.RtsControl() != TRtsControl::RtsDisable;
+}
+
+// Whether the port's controls already are what the request asks for.
+bool Holds(const TShareControlChange& c) {
+  switch (c.Control) {
+    case TControl::Flow:
+      return c.Output == c.Flow && c.Input == c.Flow;
+    case TControl::InputFlow:
+      return c.Input == c.Flow;
+    case TControl::Dtr:
+      return c.Dtr == c.On;
+    case TControl::Rts:
+      break;
+  }
+  return c.Rts == c.On;
+}
+
+// The component's flow settings, kept to be put back when the device does not take a change.
+struct TFlowSettings {
+  bool Cts, Dsr, OutX, InX;
+  TDtrControl Dtr;
+  TRtsControl Rts;
+};
+
+TFlowSettings FlowSettingsOf(const TComm& comm) {
+  return {comm.Outx_CtsFlow(),    comm.Outx_DsrFlow(), comm.Outx_XonXoffFlow(),
+          comm.Inx_XonXoffFlow(), comm.DtrControl(),   comm.RtsControl()};
+}
+
+void Restore(TComm& comm, const TFlowSettings& s) {
+  comm.SetOutx_CtsFlow(s.Cts);
+  comm.SetOutx_DsrFlow(s.Dsr);
+  comm.SetOutx_XonXoffFlow(s.OutX);
+  comm.SetInx_XonXoffFlow(s.InX);
+  comm.SetDtrControl(s.Dtr);
+  comm.SetRtsControl(s.Rts);
+}
+
+// The same flow control both ways, as the window's choices set it. A line the flow control drove before
+// is left raised, as an opening raises it.
+void SetFlow(TComm& comm, TShareFlow flow) {
+  const bool xon = flow == TShareFlow::XonXoff;
+  const bool hardware = flow == TShareFlow::Hardware;
+  comm.SetOutx_XonXoffFlow(xon);
+  comm.SetInx_XonXoffFlow(xon);
+  comm.SetOutx_DsrFlow(false);
+  if (comm.DtrControl() == TDtrControl::DtrHandshake) {
+    comm.SetDtrControl(TDtrControl::DtrEnable);
+  }
+  comm.SetOutx_CtsFlow(hardware);
+  if (hardware) {
+    comm.SetRtsControl(TRtsControl::RtsHandshake);
+  } else if (comm.RtsControl() == TRtsControl::RtsHandshake) {
+    comm.SetRtsControl(TRtsControl::RtsEnable);
+  }
+}
+
+TRefusal SetLevel(TComm& comm, bool dtr, bool on) {
+  const bool handshake = dtr ? comm.DtrControl() == TDtrControl::DtrHandshake
+                             : comm.RtsControl() == TRtsControl::RtsHandshake ||
+                                   comm.RtsControl() == TRtsControl::RtsTransmissionAvailable;
+  if (handshake) {
+    return TRefusal::Handshake;
+  }
+  switch (dtr ? comm.SetDtr(on) : comm.SetRts(on)) {
+    case TCommStatus::Ok:
+      return TRefusal::None;
+    case TCommStatus::Unsupported:
+      return TRefusal::NoLines;
+    default:
+      return TRefusal::Device;
+  }
+}
+
+// Applies a request of an open port that asks for a change; the device's flow control is read back,
+// and one it did not take is put back as it was.
+TRefusal Apply(TComm& comm, const TShareControlChange& asked) {
+  const auto oneWay = [](TShareFlow f) { return f == TShareFlow::None || f == TShareFlow::XonXoff; };
+  switch (asked.Control) {
+    case TControl::Dtr:
+    case TControl::Rts:
+      return SetLevel(comm, asked.Control == TControl::Dtr, asked.On);
+    case TControl::InputFlow:
+      // Hardware flow control, and DSR/DTR, hold both ways at once.
+      if (!oneWay(asked.Input) || !oneWay(asked.Flow)) {
+        return TRefusal::BothWays;
+      }
+      break;
+    case TControl::Flow:
+      break;
+  }
+  const TFlowSettings before = FlowSettingsOf(comm);
+  if (asked.Control == TControl::Flow) {
+    SetFlow(comm, asked.Flow);
+  } else {
+    comm.SetInx_XonXoffFlow(asked.Flow == TShareFlow::XonXoff);
+  }
+  TShareControlChange after = asked;
+  ReadControls(comm, after);
+  if (comm.LineSettingsTaken() && Holds(after)) {
+    return TRefusal::None;
+  }
+  Restore(comm, before);
+  return TRefusal::Device;
+}
+
+// A SET-CONTROL request: nothing when it asks for what is in force or is not one for the flow control or
+// the lines, else what it came to.
+std::optional<TShareControlChange> SetControl(TComm& comm, std::uint32_t value) {
+  namespace cpo = telnet::cpo;
+  TShareControlChange change;
+  switch (value) {
+    case cpo::OutFlowNone:
+    case cpo::OutFlowXonXoff:
+    case cpo::OutFlowHardware:
+      change.Control = TControl::Flow;
+      change.Flow = static_cast<TShareFlow>(value - cpo::OutFlowNone);
+      break;
+    case cpo::InFlowNone:
+    case cpo::InFlowXonXoff:
+    case cpo::InFlowHardware:
+      change.Control = TControl::InputFlow;
+      change.Flow = static_cast<TShareFlow>(value - cpo::InFlowNone);
+      break;
+    case cpo::DtrOn:
+    case cpo::DtrOff:
+      change.Control = TControl::Dtr;
+      change.On = value == cpo::DtrOn;
+      break;
+    case cpo::RtsOn:
+    case cpo::RtsOff:
+      change.Control = TControl::Rts;
+      change.On = value == cpo::RtsOn;
+      break;
+    case cpo::BreakOn:
+    case cpo::BreakOff:
+      // A closed port keeps what its next opening sets.
+      if (comm.IsOpen()) {
+        comm.SetBreak(value == cpo::BreakOn);
+      }
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+  ReadControls(comm, change);
+  if (Holds(change)) {
+    return std::nullopt;
+  }
+  change.Refusal = comm.IsOpen() ? Apply(comm, change) : TRefusal::PortClosed;
+  ReadControls(comm, change);
+  return change;
+}
+
 // The port's line as an RFC 2217 client is told it, wire values.
 TComPortLine LineOf(const TComm& comm) {
   const TLineFrame frame = FrameInForce(comm);
@@ -119,56 +289,19 @@ TComPortLine LineOf(const TComm& comm) {
   line.DataSize = frame.ByteSize;
   line.Parity = static_cast<std::uint8_t>(frame.Parity + 1);
   line.StopSize = frame.StopBits == 2 ? 2 : frame.StopBits == 1 ? 3 : 1;
-  line.OutFlow = comm.Outx_CtsFlow()       ? telnet::cpo::OutFlowHardware
-                 : comm.Outx_XonXoffFlow() ? telnet::cpo::OutFlowXonXoff
-                                           : telnet::cpo::OutFlowNone;
-  line.InFlow = comm.RtsControl() == TRtsControl::RtsHandshake ? telnet::cpo::InFlowHardware
-                : comm.Inx_XonXoffFlow()                       ? telnet::cpo::InFlowXonXoff
-                                                               : telnet::cpo::InFlowNone;
-  line.Dtr = comm.DtrControl() != TDtrControl::DtrDisable;
-  line.Rts = comm.RtsControl() != TRtsControl::RtsDisable;
+  TShareControlChange controls;
+  ReadControls(comm, controls);
+  namespace cpo = telnet::cpo;
+  line.OutFlow = controls.Output == TShareFlow::Hardware  ? cpo::OutFlowHardware
+                 : controls.Output == TShareFlow::XonXoff ? cpo::OutFlowXonXoff
+                                                          : cpo::OutFlowNone;
+  line.InFlow = controls.Input == TShareFlow::Hardware  ? cpo::InFlowHardware
+                : controls.Input == TShareFlow::XonXoff ? cpo::InFlowXonXoff
+                                                        : cpo::InFlowNone;
+  line.Dtr = controls.Dtr;
+  line.Rts = controls.Rts;
   line.Break = comm.BreakOn();
   return line;
-}
-
-// A request of SET-CONTROL applied to an open port. Inbound hardware flow control alone is not offered:
-// the answer then says what stays in force.
-void Control(TComm& comm, std::uint32_t value) {
-  namespace cpo = telnet::cpo;
-  switch (value) {
-    case cpo::OutFlowNone:
-      comm.SetOutx_CtsFlow(false);
-      comm.SetOutx_XonXoffFlow(false);
-      break;
-    case cpo::OutFlowXonXoff:
-      comm.SetOutx_CtsFlow(false);
-      comm.SetOutx_XonXoffFlow(true);
-      break;
-    case cpo::OutFlowHardware:
-      comm.SetOutx_XonXoffFlow(false);
-      comm.SetOutx_CtsFlow(true);
-      break;
-    case cpo::InFlowNone:
-      comm.SetInx_XonXoffFlow(false);
-      break;
-    case cpo::InFlowXonXoff:
-      comm.SetInx_XonXoffFlow(true);
-      break;
-    case cpo::BreakOn:
-    case cpo::BreakOff:
-      comm.SetBreak(value == cpo::BreakOn);
-      break;
-    case cpo::DtrOn:
-    case cpo::DtrOff:
-      comm.SetDtr(value == cpo::DtrOn);
-      break;
-    case cpo::RtsOn:
-    case cpo::RtsOff:
-      comm.SetRts(value == cpo::RtsOn);
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace
@@ -329,6 +462,7 @@ TComPortLine TShareServer::ApplyRequest(const QString& address, const TComPortRe
   using TKind = TComPortRequest::TKind;
   const std::uint32_t v = request.Value;
   std::optional<TShareLineChange> change;
+  std::optional<TShareControlChange> control;
   switch (request.Kind) {
     case TKind::BaudRate:
       change = SetLine(comm_, TSetting::BaudRate, v);
@@ -346,16 +480,16 @@ TComPortLine TShareServer::ApplyRequest(const QString& address, const TComPortRe
                                                            : TStopBits::_1));
       break;
     case TKind::Control:
-      // A closed port keeps what its next opening sets.
-      if (comm_.IsOpen()) {
-        Control(comm_, v);
-      }
+      control = SetControl(comm_, v);
       break;
     case TKind::Purge:
       break;  // what is in flight between the port and its device cannot be called back from here
   }
   if (change && (change->Refused() || change->InForce != change->Before)) {
     emit LineSet(address, *change);
+  }
+  if (control) {
+    emit ControlSet(address, *control);
   }
   return LineOf(comm_);
 }

@@ -13,25 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "ShareChange.h"
+
 class QTcpSocket;
 class TComm;
 class TShareClient;
 struct TComPortLine;
 struct TComPortRequest;
-
-// What an RFC 2217 client's request for one of the line's settings came to. A request the device
-// refuses, or that comes while the port is closed, leaves the line as it was: the client is answered
-// with the setting in force, not with the one it asked for.
-struct TShareLineChange {
-  enum class TSetting : std::uint8_t { BaudRate, ByteSize, Parity, StopBits };
-  TSetting Setting = TSetting::BaudRate;
-  // As TComm has them: the rate itself, or the ordinal of TByteSize, TParity or TStopBits.
-  std::uint32_t Asked = 0;
-  std::uint32_t Before = 0;   // in force before the request
-  std::uint32_t InForce = 0;  // in force after it
-  bool PortClosed = false;    // nothing was set: the port is closed
-  bool Refused() const { return InForce != Asked; }
-};
 
 class TShareServer : public QObject {
   Q_OBJECT
@@ -71,6 +59,9 @@ class TShareServer : public QObject {
   // An RFC 2217 client changed the baud rate, data bits, parity or stop bits of the port, or asked for
   // a change that was refused; a request for the setting already in force raises nothing.
   void LineSet(const QString& address, const TShareLineChange& change);
+  // An RFC 2217 client changed the flow control, DTR or RTS of the port, or asked for a change that was
+  // refused; a request for what is in force raises nothing.
+  void ControlSet(const QString& address, const TShareControlChange& change);
 
  private:
   friend class TShareClient;

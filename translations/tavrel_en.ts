@@ -43,6 +43,10 @@
         <source>对方没有读取数据</source>
         <translation>The other end is not reading</translation>
     </message>
+    <message>
+        <source>发送 %1，接收 %2</source>
+        <translation>%1 out, %2 in</translation>
+    </message>
 </context>
 <context>
     <name>LineErrorCounts</name>
@@ -179,6 +183,61 @@ Click to reset</translation>
     <message>
         <source> 发送】 </source>
         <translation> TX】 </translation>
+    </message>
+</context>
+<context>
+    <name>SharedControl</name>
+    <message>
+        <source>有效</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>无效</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>接收流控</source>
+        <translation>input flow control</translation>
+    </message>
+    <message>
+        <source>流控</source>
+        <translation>flow control</translation>
+    </message>
+    <message>
+        <source>[%1] 将%2设为 %3</source>
+        <translation>[%1] %2 set to %3</translation>
+    </message>
+    <message>
+        <source>[%1] 要求%2为 %3，串口未打开，未设置</source>
+        <translation>[%1] %2: %3 asked for while the port is closed; not set</translation>
+    </message>
+    <message>
+        <source>[%1] 要求%2为 %3，硬件流控只能两个方向一起设置，仍为 %4</source>
+        <translation>[%1] %2: %3 asked for, but hardware flow control goes both ways at once; still %4</translation>
+    </message>
+    <message>
+        <source>[%1] 要求%2为 %3，设备未接受，仍为 %4</source>
+        <translation>[%1] %2: %3 asked for, the device did not take it; still %4</translation>
+    </message>
+    <message>
+        <source>[%1] 将 %2 设为 %3</source>
+        <translation>[%1] %2 set to %3</translation>
+    </message>
+    <message>
+        <source>[%1] 要求 %2 为 %3，串口未打开，未设置</source>
+        <translation>[%1] %2: %3 asked for while the port is closed; not set</translation>
+    </message>
+    <message>
+        <source>[%1] 要求 %2 为 %3，此端口没有调制解调器控制线，未设置</source>
+        <translation>[%1] %2: %3 asked for, but this port has no modem control lines; not set</translation>
+    </message>
+    <message>
+        <source>[%1] 要求 %2 为 %3，%2 由 %4 流控自动控制，未设置</source>
+        <translation>[%1] %2: %3 asked for, but %4 flow control drives %2; not set</translation>
+    </message>
+    <message>
+        <source>[%1] 要求 %2 为 %3，设备未接受，仍为 %4</source>
+        <translation>[%1] %2: %3 asked for, the device did not take it; still %4</translation>
     </message>
 </context>
 <context>
@@ -383,6 +442,10 @@ Click to stop recording</translation>
 单击选择流控方式</source>
         <translation>
 Click to choose the flow control</translation>
+    </message>
+    <message>
+        <source>共享端口的客户端为发送和接收设置了不同的流控</source>
+        <translation>A client of the shared port set the flow control apart for sending and receiving</translation>
     </message>
 </context>
 <context>

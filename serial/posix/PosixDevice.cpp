@@ -67,6 +67,10 @@ bool TPosixDevice::LineInForce(TLineFrame& frame) const {
   return ReadLineFrame(fd_, asked_, frame);
 }
 
+bool TPosixDevice::FlowInForce(TLineFlow& flow) const {
+  return ReadLineFlow(fd_, flow);
+}
+
 bool TPosixDevice::SetTimeouts(const TCommTimeouts& timeouts) {
   std::lock_guard lock(timeoutsLock_);
   timeouts_ = timeouts;

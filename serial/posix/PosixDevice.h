@@ -19,6 +19,7 @@ class TPosixDevice final : public TCommDevice {
 
   bool SetState(const TCommBlock& block) override;
   bool LineInForce(TLineFrame& frame) const override;
+  bool FlowInForce(TLineFlow& flow) const override;
   bool SetTimeouts(const TCommTimeouts& timeouts) override;
   TCommTimeouts Timeouts() const override;
   void Purge(std::uint32_t flags) override;

@@ -164,6 +164,23 @@ bool ReadLineFrame(int fd, const TCommBlock& asked, TLineFrame& frame) {
   return true;
 }
 
+TLineFlow LineFlowOf(const termios2& settings) {
+  TLineFlow flow;
+  flow.OutXon = (settings.c_iflag & IXON) != 0;
+  flow.InXoff = (settings.c_iflag & IXOFF) != 0;
+  flow.OutCts = flow.InRts = (settings.c_cflag & CRTSCTS) != 0;
+  return flow;
+}
+
+bool ReadLineFlow(int fd, TLineFlow& flow) {
+  termios2 settings{};
+  if (!GetTermios2(fd, settings)) {
+    return false;
+  }
+  flow = LineFlowOf(settings);
+  return true;
+}
+
 bool IsTerminal(int fd) {
   termios2 current{};
   return GetTermios2(fd, current);

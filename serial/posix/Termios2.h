@@ -15,6 +15,9 @@ termios2 ToTermios2(const TCommBlock& block, const termios2& current);
 // and a half or two stop bits asked for (which of them the line sends is the UART's business).
 TLineFrame LineFrameOf(const termios2& settings, const TCommBlock& asked);
 
+// The flow control a terminal's settings give: CRTSCTS is CTS for output and RTS for input at once.
+TLineFlow LineFlowOf(const termios2& settings);
+
 // Reads and writes the line settings of an open terminal; false with errno set on failure.
 bool GetTermios2(int fd, termios2& out);
 bool SetTermios2(int fd, const termios2& settings);

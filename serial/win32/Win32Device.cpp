@@ -75,6 +75,16 @@ bool TWin32Device::LineInForce(TLineFrame& frame) const {
   return true;
 }
 
+bool TWin32Device::FlowInForce(TLineFlow& flow) const {
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (!::GetCommState(handle_, &dcb)) {
+    return false;
+  }
+  flow = LineFlowOf(ReadCommBlock(dcb));
+  return true;
+}
+
 bool TWin32Device::SetTimeouts(const TCommTimeouts& timeouts) {
   {
     std::lock_guard lock(timeoutsLock_);

@@ -123,7 +123,7 @@ for line in sys.stdin:
         setattr(port, name, value if name == 'parity' else float(value) if '.' in value else int(value))
         print('ok', flush=True)
     except (serial.SerialException, ValueError) as e:
-        setattr(port, '_' + name, old)
+        setattr(port, '_' + name + ('_state' if name in ('dtr', 'rts') else ''), old)
         print('refused', e, flush=True)
 port.close()
 )";

@@ -55,9 +55,9 @@ class TPySerialLine {
   explicit TPySerialLine(const QString& url);
   // Waits until it has connected and set its line; false when it did not.
   bool Opened();
-  // Sets one of pySerial's settings ("baudrate", "bytesize", "parity", "stopbits") and waits for the
-  // server's answer: "ok" when pySerial was answered with the value it asked for, otherwise "refused"
-  // and pySerial's reason; empty when it never answered.
+  // Sets one of pySerial's settings ("baudrate", "bytesize", "parity", "stopbits"; "xonxoff", "rtscts",
+  // "dtr", "rts" as 0 or 1) and waits for the server's answer: "ok" when pySerial was answered with the
+  // value it asked for, otherwise "refused" and pySerial's reason; empty when it never answered.
   QString Set(const QString& name, const QString& value);
   // Lets it close the port and end; false when it did not end well.
   bool Close();

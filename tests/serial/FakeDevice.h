@@ -25,6 +25,8 @@ class TFakeDevice final : public TCommDevice {
     // The driver reports the frame last asked for as in force (a UART, which takes 7E1 where a
     // pseudo-terminal keeps 8N1); otherwise the pseudo-terminal's own frame is reported.
     std::atomic<bool> TakesFrame{false};
+    // A driver without hardware flow control: it leaves CTS/RTS flow off, without refusing the settings.
+    std::atomic<bool> NoHardwareFlow{false};
     // The driver's error counters moved by these since the last ClearErrors (Counted: it keeps counters).
     std::atomic<bool> Counted{false};
     std::atomic<std::uint32_t> CountFrame{0}, CountParity{0}, CountOverrun{0}, CountBufferOverrun{0},
@@ -62,16 +64,24 @@ class TFakeDevice final : public TCommDevice {
 
   bool SetState(const TCommBlock& block) override {
     states_.push_back(block);
-    // Like a driver: enabled lines are raised, disabled ones dropped, handshake lines left to it.
-    if (script_.LineEvents) {
-      if (block.DtrControl() != LineControl::Handshake) {
-        script_.Dtr = block.DtrControl() == LineControl::Enable;
-      }
-      if (block.RtsControl() != LineControl::Handshake) {
-        script_.Rts = block.RtsControl() == LineControl::Enable;
+    TCommBlock kept = block;
+    if (script_.NoHardwareFlow) {
+      kept.Flags &= ~CommFlag::OutxCtsFlow;
+      if (kept.RtsControl() == LineControl::Handshake) {
+        kept.Flags = (kept.Flags & ~CommFlag::RtsControlMask) | LineControl::Enable
+                                                                    << CommFlag::RtsControlShift;
       }
     }
-    const bool taken = real_->SetState(block);
+    // Like a driver: enabled lines are raised, disabled ones dropped, handshake lines left to it.
+    if (script_.LineEvents) {
+      if (kept.DtrControl() != LineControl::Handshake) {
+        script_.Dtr = kept.DtrControl() == LineControl::Enable;
+      }
+      if (kept.RtsControl() != LineControl::Handshake) {
+        script_.Rts = kept.RtsControl() == LineControl::Enable;
+      }
+    }
+    const bool taken = real_->SetState(kept);
     return taken && (script_.MaxBaud == 0 || block.BaudRate <= script_.MaxBaud);
   }
   bool LineInForce(TLineFrame& frame) const override {
@@ -84,6 +94,7 @@ class TFakeDevice final : public TCommDevice {
     }
     return true;
   }
+  bool FlowInForce(TLineFlow& flow) const override { return real_->FlowInForce(flow); }
   bool SetTimeouts(const TCommTimeouts& timeouts) override {
     timeouts_.push_back(timeouts);
     return real_->SetTimeouts(timeouts);

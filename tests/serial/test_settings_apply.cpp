@@ -1,6 +1,6 @@
 // When a setting reaches the device: equal values never, changes on an open port at once and once, Parity
 // and CommName never by themselves (Parity when the line is written again), a closed port only stores;
-// and the frame in force read back from the device.
+// and the frame and the flow control in force read back from the device.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -139,6 +139,55 @@ TEST(SettingsApply, TheFrameInForceIsReadBackFromTheDevice) {
   EXPECT_EQ(frame.BaudRate, 9600u);
   comm.ClosePort();
   EXPECT_FALSE(comm.LineInForce(frame));
+}
+
+// Closed, the flow control is as the settings ask; open, as the driver has it: a pseudo-terminal keeps
+// what it is given, a driver without hardware flow control leaves CTS/RTS off.
+TEST(SettingsApply, TheFlowInForceIsReadBackFromTheDevice) {
+  const TLineFlow none;
+  const TLineFlow xon{.OutXon = true, .InXoff = true};
+  const TLineFlow hardware{.OutCts = true, .InRts = true};
+  const struct {
+    const char* name;
+    bool noHardwareFlow;
+    bool cts, outXon, inXon;
+    TRtsControl rts;
+    TLineFlow closed, open;
+  } cases[] = {
+      {"none", false, false, false, false, TRtsControl::RtsEnable, none, none},
+      {"XON/XOFF", false, false, true, true, TRtsControl::RtsEnable, xon, xon},
+      {"XON/XOFF output only",
+       false,
+       false,
+       true,
+       false,
+       TRtsControl::RtsEnable,
+       {.OutXon = true},
+       {.OutXon = true}},
+      {"RTS/CTS", false, true, false, false, TRtsControl::RtsHandshake, hardware, hardware},
+      // termios has one flag for both ways.
+      {"CTS alone", false, true, false, false, TRtsControl::RtsEnable, {.OutCts = true}, hardware},
+      {"RTS/CTS on a driver without it", true, true, false, false, TRtsControl::RtsHandshake, hardware, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPty pty;
+    TFakeDevices devices;
+    devices.Script.NoHardwareFlow = c.noHardwareFlow;
+    TComm comm;
+    comm.SetDeviceFactory(devices.Factory());
+    comm.SetCommName(pty.SlavePath());
+    comm.SetOutx_CtsFlow(c.cts);
+    comm.SetOutx_XonXoffFlow(c.outXon);
+    comm.SetInx_XonXoffFlow(c.inXon);
+    comm.SetRtsControl(c.rts);
+    EXPECT_EQ(comm.FlowInForce(), c.closed);
+    comm.OpenPort();
+    EXPECT_EQ(comm.FlowInForce(), c.open);
+    EXPECT_TRUE(comm.LineSettingsTaken()) << "not refused";
+    comm.ClosePort();
+    EXPECT_EQ(comm.FlowInForce(), c.closed);
+  }
 }
 
 TEST(SettingsApply, OpeningAppliesEverythingStoredWhileClosed) {

@@ -127,6 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
         TFrameCase{"otherRate", CS8, 38400, Block(0x1), {38400, 8, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FlowInForce, CrtsctsIsBothWaysAndTheXonFlagsOneWayEach) {
+  const struct {
+    tcflag_t iflag, cflag;
+    TLineFlow flow;
+  } cases[] = {
+      {0, 0, {}},
+      {IXON, 0, {.OutXon = true}},
+      {IXOFF, 0, {.InXoff = true}},
+      {IXON | IXOFF | IXANY, 0, {.OutXon = true, .InXoff = true}},
+      {0, CRTSCTS, {.OutCts = true, .InRts = true}},
+  };
+  for (const auto& c : cases) {
+    termios2 t{};
+    t.c_iflag = c.iflag;
+    t.c_cflag = Base | CS8 | c.cflag;
+    EXPECT_EQ(LineFlowOf(t), c.flow) << c.iflag << " " << c.cflag;
+  }
+}
+
 // What a pseudo-terminal keeps of a frame: the rate and the stop bits; 8 data bits and no parity stay.
 TEST(FrameInForceOnPty, KeepsTheRateAndStopBitsButNotTheDataBitsOrParity) {
   TPty pty;

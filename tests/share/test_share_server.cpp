@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,9 @@ class ShareServer : public testing::Test {
                      [this](const QString& address, const TShareLineChange& change) {
                        lineSets.push_back({address, change});
                      });
+    QObject::connect(
+        &share, &TShareServer::ControlSet,
+        [this](const QString&, const TShareControlChange& change) { controlSets.push_back(change); });
     QObject::connect(&share, &TShareServer::ClientDropped,
                      [this](const QString& address, TShareServer::TDropReason reason) {
                        dropped.push_back({address, reason});
@@ -159,6 +163,7 @@ class ShareServer : public testing::Test {
   TShareServer share{comm};
   // Every TShareServer::LineSet, with the client that asked.
   std::vector<std::pair<QString, TShareLineChange>> lineSets;
+  std::vector<TShareControlChange> controlSets;
   QByteArray sent;
   QStringList senders;
   std::vector<std::pair<QString, TShareServer::TDropReason>> dropped;
@@ -419,6 +424,102 @@ TEST_F(ShareServer, EveryClientIsToldTheLineAsItIsNowAndAClosedPortTakesNothing)
   EXPECT_TRUE(lineSets.back().second.Refused());
   EXPECT_EQ(lineSets.back().second.InForce, 57600u);
   EXPECT_EQ(comm.BaudRate(), 57600u) << "the next opening sets what the window shows";
+  comm.OpenPort();
+}
+
+// SET-CONTROL on a device with modem lines: flow control without a direction is set both ways, the input
+// alone only between none and XON/XOFF; the device's flow control is read back (the pseudo-terminal's
+// settings are seen from its far side), and every request is answered with what is in force after it.
+TEST_F(ShareServer, FlowControlAndTheLinesAreSetAsTheDeviceTakesThemAndAnsweredSo) {
+  devices.Script.LineEvents = true;
+  ReopenOnFakeDevice();
+  ASSERT_TRUE(share.Listen(TShareServer::TMode::Rfc2217));
+  TClient client(share.Port());
+  ASSERT_TRUE(client.Connected());
+  client.Send(Bytes(telnet::Negotiation(telnet::Will, telnet::OptComPort)));
+
+  using TFlow = TShareFlow;
+  using TControl = TShareControlChange::TControl;
+  using TRefusal = TShareControlChange::TRefusal;
+  namespace cpo = telnet::cpo;
+  struct TCase {
+    const char* name;
+    std::uint8_t value;
+    std::uint8_t answer;
+    bool reported;  // a ControlSet is raised
+    TControl control;
+    TRefusal refusal;
+    TFlow output, input;
+    tcflag_t iflag, cflag;  // on the far side
+    bool dtr, rts;          // on the device
+    bool lines = true;      // the device has modem lines
+    bool noHardwareFlow = false;
+  };
+  const TCase cases[] = {
+      {"XON/XOFF", cpo::OutFlowXonXoff, cpo::OutFlowXonXoff, true, TControl::Flow, TRefusal::None,
+       TFlow::XonXoff, TFlow::XonXoff, IXON | IXOFF, 0, true, true},
+      {"XON/XOFF again", cpo::OutFlowXonXoff, cpo::OutFlowXonXoff, false, TControl::Flow, TRefusal::None,
+       TFlow::XonXoff, TFlow::XonXoff, IXON | IXOFF, 0, true, true},
+      {"input alone to none", cpo::InFlowNone, cpo::InFlowNone, true, TControl::InputFlow, TRefusal::None,
+       TFlow::XonXoff, TFlow::None, IXON, 0, true, true},
+      {"hardware", cpo::OutFlowHardware, cpo::OutFlowHardware, true, TControl::Flow, TRefusal::None,
+       TFlow::Hardware, TFlow::Hardware, 0, CRTSCTS, true, true},
+      {"RTS off under hardware flow", cpo::RtsOff, cpo::RtsOn, true, TControl::Rts, TRefusal::Handshake,
+       TFlow::Hardware, TFlow::Hardware, 0, CRTSCTS, true, true},
+      {"input alone out of hardware", cpo::InFlowXonXoff, cpo::InFlowHardware, true, TControl::InputFlow,
+       TRefusal::BothWays, TFlow::Hardware, TFlow::Hardware, 0, CRTSCTS, true, true},
+      {"none raises RTS again", cpo::OutFlowNone, cpo::OutFlowNone, true, TControl::Flow, TRefusal::None,
+       TFlow::None, TFlow::None, 0, 0, true, true},
+      {"input alone into hardware", cpo::InFlowHardware, cpo::InFlowNone, true, TControl::InputFlow,
+       TRefusal::BothWays, TFlow::None, TFlow::None, 0, 0, true, true},
+      {"DTR off", cpo::DtrOff, cpo::DtrOff, true, TControl::Dtr, TRefusal::None, TFlow::None, TFlow::None, 0,
+       0, false, true},
+      {"RTS off", cpo::RtsOff, cpo::RtsOff, true, TControl::Rts, TRefusal::None, TFlow::None, TFlow::None, 0,
+       0, false, false},
+      {"DTR on without modem lines", cpo::DtrOn, cpo::DtrOff, true, TControl::Dtr, TRefusal::NoLines,
+       TFlow::None, TFlow::None, 0, 0, false, false, false},
+      {"hardware the driver leaves off", cpo::OutFlowHardware, cpo::OutFlowNone, true, TControl::Flow,
+       TRefusal::Device, TFlow::None, TFlow::None, 0, 0, false, false, true, true},
+  };
+  qsizetype seen = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    devices.Script.LineEvents = c.lines;
+    devices.Script.NoHardwareFlow = c.noHardwareFlow;
+    const std::size_t before = controlSets.size();
+    client.Send(Bytes(telnet::ComPortCommand(cpo::SetControl, c.value)));
+    const QByteArray answer = Bytes(telnet::ComPortCommand(cpo::SetControl + cpo::ServerOffset, c.answer));
+    ASSERT_TRUE(WaitFor([&] { return client.Got().indexOf(answer, seen) >= 0; }))
+        << client.Got().mid(seen).toHex().toStdString();
+    seen = client.Got().size();
+    ASSERT_EQ(controlSets.size(), before + (c.reported ? 1 : 0));
+    if (c.reported) {
+      const TShareControlChange& change = controlSets.back();
+      EXPECT_EQ(change.Control, c.control);
+      EXPECT_EQ(change.Refusal, c.refusal);
+      EXPECT_EQ(change.Output, c.output);
+      EXPECT_EQ(change.Input, c.input);
+      EXPECT_EQ(change.Dtr, c.dtr);
+      EXPECT_EQ(change.Rts, c.rts);
+    }
+    termios far{};
+    ASSERT_EQ(::tcgetattr(pty.Master(), &far), 0);
+    EXPECT_EQ(far.c_iflag & (IXON | IXOFF), c.iflag);
+    EXPECT_EQ(far.c_cflag & CRTSCTS, c.cflag);
+    if (c.lines) {
+      EXPECT_EQ(devices.Script.Dtr, c.dtr);
+      EXPECT_EQ(devices.Script.Rts, c.rts);
+    }
+  }
+
+  // A closed port takes nothing: the next opening sets what the window chooses.
+  comm.ClosePort();
+  const std::size_t reported = controlSets.size();
+  client.Send(Bytes(telnet::ComPortCommand(cpo::SetControl, cpo::OutFlowXonXoff)));
+  ASSERT_TRUE(WaitFor([&] { return controlSets.size() == reported + 1; }));
+  EXPECT_EQ(controlSets.back().Refusal, TRefusal::PortClosed);
+  EXPECT_EQ(controlSets.back().Output, TFlow::None);
+  EXPECT_FALSE(comm.Outx_XonXoffFlow());
   comm.OpenPort();
 }
 

@@ -123,6 +123,12 @@ TEST_F(WinePort, ControlBlockRoundTrip) {
     TLineFrame frame;
     ASSERT_TRUE(device_->LineInForce(frame));
     EXPECT_EQ(frame, (TLineFrame{back.BaudRate, back.ByteSize, back.Parity, back.StopBits}));
+    // So is the flow control.
+    TLineFlow flow;
+    ASSERT_TRUE(device_->FlowInForce(flow));
+    EXPECT_EQ(flow, LineFlowOf(back));
+    EXPECT_EQ(flow.OutXon, c.XonXoff);
+    EXPECT_EQ(flow.InXoff, c.XonXoff);
   }
 }
 

@@ -33,6 +33,14 @@ QString FlowName(TFlowChoice choice) {
   return FlowText(choice).name;
 }
 
+QString FlowName(TFlowInForce flow) {
+  if (flow.Output == flow.Input) {
+    return FlowName(flow.Output);
+  }
+  return QCoreApplication::translate("FlowChoice", "发送 %1，接收 %2")
+      .arg(FlowName(flow.Output), FlowName(flow.Input));
+}
+
 QString FlowKey(TFlowChoice choice) {
   return QString::fromLatin1(FlowText(choice).key);
 }

@@ -21,8 +21,18 @@ struct TFlowText {
 };
 TFlowText FlowText(TFlowChoice choice);
 
+// The flow control each way: what holds output back, and how input holds the far end back. A choice sets
+// both ways alike; a client of the shared port may set them apart.
+struct TFlowInForce {
+  TFlowChoice Output = TFlowChoice::None;
+  TFlowChoice Input = TFlowChoice::None;
+  bool operator==(const TFlowInForce&) const = default;
+};
+
 // "无", "XON/XOFF", "RTS/CTS", "DSR/DTR".
 QString FlowName(TFlowChoice choice);
+// A choice's name when both ways agree, else both ways: "发送 XON/XOFF，接收 无".
+QString FlowName(TFlowInForce flow);
 // The word kept in the settings file, and back; an unknown word gives 无, the first run's choice.
 QString FlowKey(TFlowChoice choice);
 TFlowChoice FlowFromKey(const QString& key);

@@ -16,20 +16,33 @@ const QString kFlowKey = QStringLiteral("line/flowControl");
 
 }  // namespace
 
+void ApplyFlow(TComm& comm, TFlowInForce flow, bool dtrOn, bool rtsOn) {
+  comm.SetOutx_XonXoffFlow(flow.Output == TFlowChoice::XonXoff);
+  comm.SetInx_XonXoffFlow(flow.Input == TFlowChoice::XonXoff);
+  comm.SetOutx_CtsFlow(flow.Output == TFlowChoice::RtsCts);
+  comm.SetRtsControl(flow.Input == TFlowChoice::RtsCts ? TRtsControl::RtsHandshake
+                     : rtsOn                           ? TRtsControl::RtsEnable
+                                                       : TRtsControl::RtsDisable);
+  comm.SetOutx_DsrFlow(flow.Output == TFlowChoice::DsrDtr);
+  comm.SetDtrControl(flow.Input == TFlowChoice::DsrDtr ? TDtrControl::DtrHandshake
+                     : dtrOn                           ? TDtrControl::DtrEnable
+                                                       : TDtrControl::DtrDisable);
+}
+
 void ApplyFlow(TComm& comm, TFlowChoice choice, bool dtrOn, bool rtsOn) {
-  const bool xon = choice == TFlowChoice::XonXoff;
-  const bool rtsCts = choice == TFlowChoice::RtsCts;
-  const bool dsrDtr = choice == TFlowChoice::DsrDtr;
-  comm.SetOutx_XonXoffFlow(xon);
-  comm.SetInx_XonXoffFlow(xon);
-  comm.SetOutx_CtsFlow(rtsCts);
-  comm.SetRtsControl(rtsCts  ? TRtsControl::RtsHandshake
-                     : rtsOn ? TRtsControl::RtsEnable
-                             : TRtsControl::RtsDisable);
-  comm.SetOutx_DsrFlow(dsrDtr);
-  comm.SetDtrControl(dsrDtr  ? TDtrControl::DtrHandshake
-                     : dtrOn ? TDtrControl::DtrEnable
-                             : TDtrControl::DtrDisable);
+  ApplyFlow(comm, {choice, choice}, dtrOn, rtsOn);
+}
+
+TFlowInForce FlowInForce(const TComm& comm) {
+  const TLineFlow flow = comm.FlowInForce();
+  return {flow.OutCts   ? TFlowChoice::RtsCts
+          : flow.OutDsr ? TFlowChoice::DsrDtr
+          : flow.OutXon ? TFlowChoice::XonXoff
+                        : TFlowChoice::None,
+          flow.InRts    ? TFlowChoice::RtsCts
+          : flow.InDtr  ? TFlowChoice::DsrDtr
+          : flow.InXoff ? TFlowChoice::XonXoff
+                        : TFlowChoice::None};
 }
 
 TFlowControl::TFlowControl(QMenu& settings, QStatusBar& bar, QObject* parent) : QObject(parent) {
@@ -57,7 +70,8 @@ TFlowControl::TFlowControl(QMenu& settings, QStatusBar& bar, QObject* parent) : 
 
   // A first run has none: XON/XOFF would swallow every 0x11 and 0x13 of the binary protocols this
   // program is mostly used with.
-  choice_ = FlowFromKey(Remembered(kFlowKey, FlowKey(TFlowChoice::None)));
+  const TFlowChoice remembered = FlowFromKey(Remembered(kFlowKey, FlowKey(TFlowChoice::None)));
+  flow_ = {remembered, remembered};
   Show();
 }
 
@@ -65,8 +79,9 @@ void TFlowControl::Choose(TFlowChoice choice) {
   if (!FlowAvailable(choice)) {
     choice = TFlowChoice::None;
   }
-  const bool changed = choice != choice_;
-  choice_ = choice;
+  const TFlowInForce flow{choice, choice};
+  const bool changed = flow != flow_;
+  flow_ = flow;
   Remember(kFlowKey, FlowKey(choice));
   Show();
   if (changed) {
@@ -74,10 +89,22 @@ void TFlowControl::Choose(TFlowChoice choice) {
   }
 }
 
-void TFlowControl::Show() {
-  for (std::size_t i = 0; i < kFlowChoices.size(); ++i) {
-    Actions[i]->setChecked(kFlowChoices[i] == choice_);
+void TFlowControl::Follow(TFlowInForce flow) {
+  flow_ = flow;
+  if (flow.Output == flow.Input) {
+    Remember(kFlowKey, FlowKey(flow.Output));
   }
-  Item->setText(tr("流控: ") + FlowName(choice_));
-  Item->setToolTip(FlowText(choice_).toolTip + tr("\n单击选择流控方式"));
+  Show();
+}
+
+void TFlowControl::Show() {
+  // Set apart, the two ways are none of the menu's choices.
+  const bool alike = flow_.Output == flow_.Input;
+  for (std::size_t i = 0; i < kFlowChoices.size(); ++i) {
+    Actions[i]->setChecked(alike && kFlowChoices[i] == flow_.Output);
+  }
+  Item->setText(tr("流控: ") + FlowName(flow_));
+  Item->setToolTip(
+      (alike ? FlowText(flow_.Output).toolTip : tr("共享端口的客户端为发送和接收设置了不同的流控")) +
+      tr("\n单击选择流控方式"));
 }

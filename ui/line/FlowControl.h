@@ -14,17 +14,26 @@ class QStatusBar;
 class TComm;
 class TStatusItem;
 
-// Writes the choice into the component's settings (an open port is reconfigured by the setters). Lines
-// the choice does not drive are left at the levels given.
+// Writes the flow control into the component's settings (an open port is reconfigured by the setters).
+// Lines the flow control does not drive are left at the levels given.
+void ApplyFlow(TComm& comm, TFlowInForce flow, bool dtrOn, bool rtsOn);
 void ApplyFlow(TComm& comm, TFlowChoice choice, bool dtrOn, bool rtsOn);
+// The flow control of the port each way, read back from its device where it can say.
+TFlowInForce FlowInForce(const TComm& comm);
 
 class TFlowControl : public QObject {
   Q_OBJECT
  public:
   TFlowControl(QMenu& settings, QStatusBar& bar, QObject* parent);
 
-  TFlowChoice Choice() const { return choice_; }
+  // The flow each way: the one choice, unless a client of the shared port set the two ways apart.
+  TFlowInForce Flow() const { return flow_; }
+  // What holds output back: the choice, when both ways agree.
+  TFlowChoice Choice() const { return flow_.Output; }
   void Choose(TFlowChoice choice);
+  // A client of the shared port changed the flow control of the open port: the menu and the item show
+  // it, and the next opening takes it. The same both ways, it is remembered as the choice.
+  void Follow(TFlowInForce flow);
 
   QMenu* Menu = nullptr;
   TStatusItem* Item = nullptr;
@@ -36,5 +45,5 @@ class TFlowControl : public QObject {
  private:
   void Show();
 
-  TFlowChoice choice_ = TFlowChoice::XonXoff;
+  TFlowInForce flow_;
 };

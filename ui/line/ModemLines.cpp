@@ -128,6 +128,22 @@ void TModemLines::SetHandshake(bool dtr, bool rts) {
   ShowOutputs();
 }
 
+void TModemLines::FollowOutputs() {
+  if (!open_) {
+    return;
+  }
+  // A line in handshake keeps the level it goes back to when the handshake ends.
+  const TDtrControl dtr = comm_.DtrControl();
+  const TRtsControl rts = comm_.RtsControl();
+  if (dtr != TDtrControl::DtrHandshake) {
+    dtrOn_ = dtr == TDtrControl::DtrEnable;
+  }
+  if (rts == TRtsControl::RtsEnable || rts == TRtsControl::RtsDisable) {
+    rtsOn_ = rts == TRtsControl::RtsEnable;
+  }
+  ShowOutputs();
+}
+
 void TModemLines::ModemChanged(std::uint32_t modemEvent) {
   if (!open_) {
     return;  // a change queued before the port closed

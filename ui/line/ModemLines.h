@@ -32,6 +32,8 @@ class TModemLines : public QObject {
   void PortSwitched(bool open);
   // Lines the flow control drives itself; their toggles are greyed out.
   void SetHandshake(bool dtr, bool rts);
+  // A client of the shared port set the output lines: the toggles show the levels the component has now.
+  void FollowOutputs();
   // OnModemStateChange: carrier or ring changed.
   void ModemChanged(std::uint32_t modemEvent);
 

@@ -36,9 +36,9 @@ void TFrmMain::BindLine() {
     Guarded([this] { SendQueueRanDry(); })();
   };
 
-  // Every opening takes the flow choice and the lines' levels chosen for opening.
+  // Every opening takes the flow control shown and the lines' levels chosen for opening.
   connect(this, &TFrmMain::PortOpening, this, [this] {
-    ApplyFlow(*Comm1, FlowControl->Choice(), ModemLines->DtrAtOpen(), ModemLines->RtsAtOpen());
+    ApplyFlow(*Comm1, FlowControl->Flow(), ModemLines->DtrAtOpen(), ModemLines->RtsAtOpen());
   });
   connect(this, &TFrmMain::PortSwitched, this, [this](bool open) {
     ModemLines->PortSwitched(open);

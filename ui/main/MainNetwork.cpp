@@ -1,7 +1,8 @@
 // Ports across the network: the connection is made on a thread of its own while the window goes on (正在连接…
 // in the status bar, the switch cancels it), then the port opens as any other; a raw TCP or UDP port says
 // in the status bar that line settings do not apply to it. 工具 → 共享端口… shares the open port the other
-// way; the line settings its clients set show in the port's lists.
+// way; the line settings its clients set show in the port's lists, the flow control and DTR/RTS in the
+// status bar.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +14,10 @@
 
 #include "Application.h"
 #include "CaptureControl.h"
+#include "FlowControl.h"
 #include "HexText.h"
 #include "LogStamp.h"
+#include "ModemLines.h"
 #include "NetConnect.h"
 #include "NetPorts.h"
 #include "PortChoice.h"
@@ -22,6 +25,7 @@
 #include "ReceiveMemo.h"
 #include "Reconnect.h"
 #include "SendText.h"
+#include "SharedControl.h"
 #include "StatusItem.h"
 #include "TComm.h"
 #include "TFrmMain.h"
@@ -150,6 +154,11 @@ void TFrmMain::BindShare() {
               connect(&server, &TShareServer::LineSet, this,
                       Guarded([this](const QString& address, const TShareLineChange& change) {
                         ShowSharedLine(address, change);
+                      }));
+              connect(&server, &TShareServer::ControlSet, this,
+                      Guarded([this](const QString& address, const TShareControlChange& change) {
+                        FollowPort(*FlowControl, *ModemLines, *Comm1);
+                        Memo1->AppendLine(LogStamp() + tr(" 共享】 ") + SharedControlNote(address, change));
                       }));
             }
             ShareWindow->show();

@@ -1,5 +1,6 @@
 // 工具 → 共享端口… through the real window: the port is a pseudo-terminal (the test plays the board on its
-// master side) and the clients are socat, pySerial and Tavrel's own RFC 2217 client on 127.0.0.1.
+// master side; the fake device where modem lines are needed) and the clients are socat, pySerial and
+// Tavrel's own RFC 2217 client on 127.0.0.1.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,13 +9,17 @@
 #include <QSpinBox>
 
 #include <poll.h>
+#include <termios.h>
 
 #include <atomic>
 #include <cerrno>
 #include <thread>
 
 #include "../../serial/FakeDevice.h"
+#include "FlowControl.h"
+#include "ModemLines.h"
 #include "NetPeers.h"
+#include "StatusItem.h"
 #include "TComm.h"
 #include "TFrmShare.h"
 #include "TerminalFixture.h"
@@ -46,6 +51,44 @@ class ShareWindow : public TerminalTest {
         QStringLiteral("socat"),
         QStringList{QStringLiteral("-"), QStringLiteral("TCP:127.0.0.1:%1").arg(port)});
   }
+
+  // Another Tavrel's component on the shared port, at the window's rate, without flow control.
+  static std::unique_ptr<TComm> FarTavrel(TFrmShare& share) {
+    auto far = std::make_unique<TComm>();
+    far->SetCommName(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share.Server().Port()));
+    far->SetBaudRate(115200);
+    far->SetOutx_XonXoffFlow(false);
+    far->SetInx_XonXoffFlow(false);
+    return far;
+  }
+
+  // The flow control the pseudo-terminal's far side sees: IXON, IXOFF and CRTSCTS as set.
+  static std::pair<tcflag_t, tcflag_t> FarFlow(const TPty& pty) {
+    termios t{};
+    ::tcgetattr(pty.Master(), &t);
+    return {t.c_iflag & (IXON | IXOFF), t.c_cflag & CRTSCTS};
+  }
+
+  // The 流控 menu's checked choice; none when the two ways differ.
+  int CheckedFlow() const {
+    for (std::size_t i = 0; i < window->FlowControl->Actions.size(); ++i) {
+      if (window->FlowControl->Actions[i]->isChecked()) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+
+  // The text of the receive area's last 共享 note, after the stamp and the client's address.
+  QString LastNote(const QString& address) const {
+    return LastLine().startsWith(Stamp() + QStringLiteral(" 共享】 [") + address + QStringLiteral("] "))
+               ? LastLine().mid(Stamp().size() + address.size() + 8)
+               : LastLine();
+  }
+
+  // For a device whose driver the test plays. A member, not the test's own: the window closes its port
+  // after the test's body, and the device's script must still be there then.
+  TFakeDevices devices;
 };
 
 TEST_F(ShareWindow, AClientSeesWhatThePortReceivesAndWhatItSendsReachesThePort) {
@@ -281,7 +324,6 @@ TEST_F(ShareWindow, TheListsFollowTheLineAClientSetsAndTheAreaSaysWho) {
 // Another Tavrel asks for a rate the driver refuses: the line goes back to the rate in force, which the
 // baud box keeps; while the port is closed nothing is set.
 TEST_F(ShareWindow, ARateTheDriverRefusesLeavesTheBaudBoxAndTheLineAsTheyWere) {
-  TFakeDevices devices;
   devices.Script.MaxBaud = 921600;
   window->Comm1->SetDeviceFactory(devices.Factory());
   TPty pty;
@@ -292,6 +334,9 @@ TEST_F(ShareWindow, ARateTheDriverRefusesLeavesTheBaudBoxAndTheLineAsTheyWere) {
   TComm far;
   far.SetCommName(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
   far.SetBaudRate(3000000);
+  // As the window has it, so that the rate is all it asks to change.
+  far.SetOutx_XonXoffFlow(false);
+  far.SetInx_XonXoffFlow(false);
   far.OpenPort();
   const QString refused = QStringLiteral("要求波特率为 3000000，设备未接受，仍为 115200");
   ASSERT_TRUE(WaitFor([&] { return LastLine().endsWith(refused); })) << LastLine().toStdString();
@@ -316,6 +361,176 @@ TEST_F(ShareWindow, ARateTheDriverRefusesLeavesTheBaudBoxAndTheLineAsTheyWere) {
   EXPECT_EQ(window->ComboBox2->currentText(), QStringLiteral("115200"));
   EXPECT_TRUE(window->ComboBox2->isEnabled());
   far.ClosePort();
+  share->Stop();
+}
+
+// pySerial sets the flow control and the lines through the shared port (a pseudo-terminal, without modem
+// lines): the 流控 item and menu show what the port took, its far side runs with it, and one note says who
+// set what or why not. The window's next opening keeps what the client set.
+TEST_F(ShareWindow, TheFlowControlAClientSetsIsShownAndTheNextOpeningKeepsIt) {
+  TPty pty;
+  Open(pty);
+  ASSERT_EQ(window->FlowControl->Choice(), TFlowChoice::None);
+  TFrmShare* share = ShareRfc2217();
+  ASSERT_NE(share, nullptr);
+  TPySerialLine python(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
+  ASSERT_TRUE(python.Opened()) << python.Errors().toStdString();
+  const QString address = share->lstClients->item(0)->text();
+  EXPECT_FALSE(LastLine().contains(QStringLiteral("共享】"))) << "its opening asks for what is in force";
+
+  const QString rejected = QStringLiteral("refused remote rejected value for option 'control'");
+  const struct {
+    const char* name;
+    const char* value;
+    QString outcome;
+    QString note;
+    TFlowChoice shown;
+    std::pair<tcflag_t, tcflag_t> far;
+  } steps[] = {
+      {"xonxoff",
+       "1",
+       QStringLiteral("ok"),
+       QStringLiteral("将流控设为 XON/XOFF"),
+       TFlowChoice::XonXoff,
+       {IXON | IXOFF, 0}},
+      {"xonxoff", "0", QStringLiteral("ok"), QStringLiteral("将流控设为 无"), TFlowChoice::None, {0, 0}},
+      {"rtscts",
+       "1",
+       QStringLiteral("ok"),
+       QStringLiteral("将流控设为 RTS/CTS"),
+       TFlowChoice::RtsCts,
+       {0, CRTSCTS}},
+      {"rts",
+       "0",
+       rejected,
+       QStringLiteral("要求 RTS 为 无效，RTS 由 RTS/CTS 流控自动控制，未设置"),
+       TFlowChoice::RtsCts,
+       {0, CRTSCTS}},
+      {"dtr",
+       "0",
+       rejected,
+       QStringLiteral("要求 DTR 为 无效，此端口没有调制解调器控制线，未设置"),
+       TFlowChoice::RtsCts,
+       {0, CRTSCTS}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.name) + " " + step.value);
+    EXPECT_EQ(python.Set(QString::fromLatin1(step.name), QString::fromLatin1(step.value)), step.outcome);
+    EXPECT_EQ(LastNote(address), step.note) << LastLine().toStdString();
+    EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: ") + FlowName(step.shown));
+    EXPECT_EQ(CheckedFlow(), static_cast<int>(step.shown));
+    EXPECT_EQ(FarFlow(pty), step.far);
+  }
+  // Closed and opened again, the port takes what the window shows.
+  window->btnSwitch->click();
+  Open(pty);
+  EXPECT_EQ(FarFlow(pty), std::make_pair(tcflag_t{0}, tcflag_t{CRTSCTS}));
+  // While the port is closed nothing is set, and the window keeps its choice.
+  window->btnSwitch->click();
+  EXPECT_EQ(python.Set(QStringLiteral("rtscts"), QStringLiteral("0")), rejected);
+  EXPECT_EQ(LastNote(address), QStringLiteral("要求流控为 无，串口未打开，未设置"));
+  EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: RTS/CTS"));
+  EXPECT_TRUE(python.Close()) << python.Errors().toStdString();
+  share->Stop();
+  window->FlowControl->Choose(TFlowChoice::None);
+}
+
+// On a device with modem lines, pySerial sets DTR and RTS: the toggles show the levels, a flow-control
+// choice the user makes afterwards keeps them, and the toggle's next click sets the other level. A
+// driver without hardware flow control is said so, and what was in force stays.
+TEST_F(ShareWindow, TheLinesAClientSetsShowInTheTogglesAndTheWindowGoesOnFromThem) {
+  devices.Script.LineEvents = true;
+  window->Comm1->SetDeviceFactory(devices.Factory());
+  TPty pty;
+  Open(pty);
+  ASSERT_TRUE(devices.Script.Dtr && devices.Script.Rts);
+  TFrmShare* share = ShareRfc2217();
+  ASSERT_NE(share, nullptr);
+  TPySerialLine python(QStringLiteral("rfc2217://127.0.0.1:%1").arg(share->Server().Port()));
+  ASSERT_TRUE(python.Opened()) << python.Errors().toStdString();
+  const QString address = share->lstClients->item(0)->text();
+  TStatusItem* dtr = window->ModemLines->Dtr;
+  TStatusItem* rts = window->ModemLines->Rts;
+
+  const struct {
+    const char* name;
+    const char* value;
+    QString note;
+    bool dtr, rts;   // on the device, and as the toggles show them
+    bool rtsUsable;  // the RTS toggle can be clicked
+  } steps[] = {
+      {"dtr", "0", QStringLiteral("将 DTR 设为 无效"), false, true, true},
+      {"rts", "0", QStringLiteral("将 RTS 设为 无效"), false, false, true},
+      {"rtscts", "1", QStringLiteral("将流控设为 RTS/CTS"), false, false, false},
+      // Leaving the handshake raises RTS, as an opening does.
+      {"rtscts", "0", QStringLiteral("将流控设为 无"), false, true, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.name) + " " + step.value);
+    EXPECT_EQ(python.Set(QString::fromLatin1(step.name), QString::fromLatin1(step.value)),
+              QStringLiteral("ok"));
+    EXPECT_EQ(LastNote(address), step.note) << LastLine().toStdString();
+    EXPECT_EQ(devices.Script.Dtr, step.dtr);
+    EXPECT_EQ(devices.Script.Rts, step.rts);
+    EXPECT_EQ(dtr->isChecked(), step.dtr);
+    EXPECT_EQ(window->ModemLines->ActionDtr->isChecked(), step.dtr);
+    EXPECT_EQ(rts->isEnabled(), step.rtsUsable);
+    if (step.rtsUsable) {
+      EXPECT_EQ(rts->isChecked(), step.rts);
+    } else {
+      EXPECT_TRUE(rts->toolTip().contains(QStringLiteral("RTS/CTS"))) << rts->toolTip().toStdString();
+    }
+  }
+
+  // The user's own flow choice reconfigures the line with the levels the client left.
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::XonXoff)]->trigger();
+  EXPECT_EQ(FarFlow(pty), std::make_pair(tcflag_t{IXON | IXOFF}, tcflag_t{0}));
+  EXPECT_FALSE(devices.Script.Dtr) << "the client's DTR was undone";
+  dtr->click();
+  EXPECT_TRUE(devices.Script.Dtr) << "one click raises what shows as low";
+  EXPECT_TRUE(dtr->isChecked());
+
+  // A driver without hardware flow control leaves it off: said so, and XON/XOFF stays.
+  devices.Script.NoHardwareFlow = true;
+  EXPECT_EQ(python.Set(QStringLiteral("rtscts"), QStringLiteral("1")),
+            QStringLiteral("refused remote rejected value for option 'control'"));
+  EXPECT_EQ(LastNote(address), QStringLiteral("要求流控为 RTS/CTS，设备未接受，仍为 XON/XOFF"));
+  EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: XON/XOFF"));
+  EXPECT_EQ(FarFlow(pty), std::make_pair(tcflag_t{IXON | IXOFF}, tcflag_t{0}));
+  EXPECT_TRUE(rts->isEnabled());
+  EXPECT_TRUE(python.Close()) << python.Errors().toStdString();
+  share->Stop();
+  window->FlowControl->Choose(TFlowChoice::None);
+}
+
+// Another Tavrel whose component has XON/XOFF for its output only sets the two ways apart: the item says
+// both, the menu has no choice checked, and the next opening keeps them; a choice of the user's sets both
+// ways alike again.
+TEST_F(ShareWindow, AnotherTavrelSetsTheTwoWaysApartAndTheWindowShowsBoth) {
+  TPty pty;
+  Open(pty);
+  TFrmShare* share = ShareRfc2217();
+  ASSERT_NE(share, nullptr);
+  std::unique_ptr<TComm> far = FarTavrel(*share);
+  far->SetOutx_XonXoffFlow(true);
+  far->OpenPort();
+  ASSERT_TRUE(WaitFor([&] { return LastLine().endsWith(QStringLiteral("] 将接收流控设为 无")); }))
+      << LastLine().toStdString();
+  const QString both = QStringLiteral("流控: 发送 XON/XOFF，接收 无");
+  EXPECT_EQ(window->FlowControl->Item->text(), both);
+  EXPECT_EQ(CheckedFlow(), -1);
+  EXPECT_EQ(FarFlow(pty), std::make_pair(tcflag_t{IXON}, tcflag_t{0}));
+
+  window->btnSwitch->click();
+  EXPECT_EQ(window->FlowControl->Item->text(), both);
+  Open(pty);
+  EXPECT_EQ(FarFlow(pty), std::make_pair(tcflag_t{IXON}, tcflag_t{0}));
+
+  window->FlowControl->Actions[static_cast<std::size_t>(TFlowChoice::None)]->trigger();
+  EXPECT_EQ(window->FlowControl->Item->text(), QStringLiteral("流控: 无"));
+  EXPECT_EQ(CheckedFlow(), static_cast<int>(TFlowChoice::None));
+  EXPECT_EQ(FarFlow(pty), std::make_pair(tcflag_t{0}, tcflag_t{0}));
+  far->ClosePort();
   share->Stop();
 }
 
