@@ -83,6 +83,24 @@ struct TCommTimeouts {
 TCommBlock BuildCommBlock(const TCommSettings& settings);
 TCommTimeouts BuildCommTimeouts(const TCommSettings& settings);
 
+// One way of a line's flow control, as a user names it: hardware is RTS/CTS, and DSR/DTR only the
+// port's owner sets, where the platform has it.
+enum class TFlowWay : std::uint8_t { None, XonXoff, Hardware, DsrDtr };
+
+// What holds the output back, and how the input holds the far end back.
+inline TFlowWay OutputWay(const TLineFlow& flow) {
+  return flow.OutCts   ? TFlowWay::Hardware
+         : flow.OutDsr ? TFlowWay::DsrDtr
+         : flow.OutXon ? TFlowWay::XonXoff
+                       : TFlowWay::None;
+}
+inline TFlowWay InputWay(const TLineFlow& flow) {
+  return flow.InRts    ? TFlowWay::Hardware
+         : flow.InDtr  ? TFlowWay::DsrDtr
+         : flow.InXoff ? TFlowWay::XonXoff
+                       : TFlowWay::None;
+}
+
 // The flow control a block asks for. Here, not in CommBlock.cpp: the device layers use it, and they are
 // built without the component's settings.
 inline TLineFlow LineFlowOf(const TCommBlock& block) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "CommBlock.h"
+
 // What an RFC 2217 client's request for one of the line's settings came to. A request the device
 // refuses, or that comes while the port is closed, leaves the line as it was: the client is answered
 // with the setting in force, not with the one it asked for.
@@ -18,9 +20,8 @@ struct TShareLineChange {
   bool Refused() const { return InForce != Asked; }
 };
 
-// The flow control of the shared port one way, in the terms of the window's choices (DSR/DTR only the
-// window sets, where the platform has it).
-enum class TShareFlow : std::uint8_t { None, XonXoff, Hardware, DsrDtr };
+// The flow control of the shared port one way. The order of its first three is SET-CONTROL's.
+using TShareFlow = TFlowWay;
 
 // What an RFC 2217 client's SET-CONTROL request for the flow control, DTR or RTS came to. Flow control
 // asked for without a direction (pySerial's xonxoff and rtscts, another Tavrel's choice) is set both ways,

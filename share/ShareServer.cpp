@@ -117,14 +117,8 @@ using TRefusal = TShareControlChange::TRefusal;
 // The port's flow control and output lines: the flow read back from the device where it can say.
 void ReadControls(const TComm& comm, TShareControlChange& into) {
   const TLineFlow flow = comm.FlowInForce();
-  into.Output = flow.OutCts   ? TShareFlow::Hardware
-                : flow.OutDsr ? TShareFlow::DsrDtr
-                : flow.OutXon ? TShareFlow::XonXoff
-                              : TShareFlow::None;
-  into.Input = flow.InRts    ? TShareFlow::Hardware
-               : flow.InDtr  ? TShareFlow::DsrDtr
-               : flow.InXoff ? TShareFlow::XonXoff
-                             : TShareFlow::None;
+  into.Output = OutputWay(flow);
+  into.Input = InputWay(flow);
   // A line in handshake counts as raised, as on the wire.
   into.Dtr = comm.DtrControl() != TDtrControl::DtrDisable;
   into.Rts = comm.RtsControl() != TRtsControl::RtsDisable;

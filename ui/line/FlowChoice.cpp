@@ -29,6 +29,20 @@ TFlowText FlowText(TFlowChoice choice) {
               "软件流控：收到 XOFF (0x13) 暂停发送，XON (0x11) 继续；数据中的 0x11、0x13 会被吞掉")};
 }
 
+TFlowChoice FlowChoiceOf(TFlowWay way) {
+  switch (way) {
+    case TFlowWay::XonXoff:
+      return TFlowChoice::XonXoff;
+    case TFlowWay::Hardware:
+      return TFlowChoice::RtsCts;
+    case TFlowWay::DsrDtr:
+      return TFlowChoice::DsrDtr;
+    case TFlowWay::None:
+      break;
+  }
+  return TFlowChoice::None;
+}
+
 QString FlowName(TFlowChoice choice) {
   return FlowText(choice).name;
 }

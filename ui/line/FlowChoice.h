@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "CommBlock.h"
+
 enum class TFlowChoice { None, XonXoff, RtsCts, DsrDtr };
 
 inline constexpr std::array<TFlowChoice, 4> kFlowChoices = {TFlowChoice::None, TFlowChoice::XonXoff,
@@ -28,6 +30,9 @@ struct TFlowInForce {
   TFlowChoice Input = TFlowChoice::None;
   bool operator==(const TFlowInForce&) const = default;
 };
+
+// The choice that sets a way of the line's flow control.
+TFlowChoice FlowChoiceOf(TFlowWay way);
 
 // "无", "XON/XOFF", "RTS/CTS", "DSR/DTR".
 QString FlowName(TFlowChoice choice);

@@ -35,14 +35,7 @@ void ApplyFlow(TComm& comm, TFlowChoice choice, bool dtrOn, bool rtsOn) {
 
 TFlowInForce FlowInForce(const TComm& comm) {
   const TLineFlow flow = comm.FlowInForce();
-  return {flow.OutCts   ? TFlowChoice::RtsCts
-          : flow.OutDsr ? TFlowChoice::DsrDtr
-          : flow.OutXon ? TFlowChoice::XonXoff
-                        : TFlowChoice::None,
-          flow.InRts    ? TFlowChoice::RtsCts
-          : flow.InDtr  ? TFlowChoice::DsrDtr
-          : flow.InXoff ? TFlowChoice::XonXoff
-                        : TFlowChoice::None};
+  return {FlowChoiceOf(OutputWay(flow)), FlowChoiceOf(InputWay(flow))};
 }
 
 TFlowControl::TFlowControl(QMenu& settings, QStatusBar& bar, QObject* parent) : QObject(parent) {

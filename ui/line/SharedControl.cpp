@@ -12,20 +12,6 @@ namespace {
 using TControl = TShareControlChange::TControl;
 using TRefusal = TShareControlChange::TRefusal;
 
-TFlowChoice ChoiceOf(TShareFlow flow) {
-  switch (flow) {
-    case TShareFlow::XonXoff:
-      return TFlowChoice::XonXoff;
-    case TShareFlow::Hardware:
-      return TFlowChoice::RtsCts;
-    case TShareFlow::DsrDtr:
-      return TFlowChoice::DsrDtr;
-    case TShareFlow::None:
-      break;
-  }
-  return TFlowChoice::None;
-}
-
 QString Level(bool on) {
   return on ? QCoreApplication::translate("SharedControl", "有效")
             : QCoreApplication::translate("SharedControl", "无效");
@@ -35,9 +21,9 @@ QString FlowNote(const QString& address, const TShareControlChange& c) {
   const bool input = c.Control == TControl::InputFlow;
   const QString name = input ? QCoreApplication::translate("SharedControl", "接收流控")
                              : QCoreApplication::translate("SharedControl", "流控");
-  const QString asked = FlowName(ChoiceOf(c.Flow));
-  const QString inForce =
-      input ? FlowName(ChoiceOf(c.Input)) : FlowName(TFlowInForce{ChoiceOf(c.Output), ChoiceOf(c.Input)});
+  const QString asked = FlowName(FlowChoiceOf(c.Flow));
+  const QString inForce = input ? FlowName(FlowChoiceOf(c.Input))
+                                : FlowName(TFlowInForce{FlowChoiceOf(c.Output), FlowChoiceOf(c.Input)});
   switch (c.Refusal) {
     case TRefusal::None:
       return QCoreApplication::translate("SharedControl", "[%1] 将%2设为 %3").arg(address, name, inForce);
@@ -74,7 +60,7 @@ QString LineNote(const QString& address, const TShareControlChange& c) {
           .arg(address, name, asked);
     case TRefusal::Handshake:
       return QCoreApplication::translate("SharedControl", "[%1] 要求 %2 为 %3，%2 由 %4 流控自动控制，未设置")
-          .arg(address, name, asked, FlowName(ChoiceOf(c.Input)));
+          .arg(address, name, asked, FlowName(FlowChoiceOf(c.Input)));
     case TRefusal::BothWays:
     case TRefusal::Device:
       break;
